@@ -1,0 +1,2 @@
+// Entry point of the zorvane program.
+int main() { return 0; }
