@@ -1,2 +1,79 @@
-// Entry point of the zorvane program.
-int main() { return 0; }
+// Entry point of the zorvane program: command line, then the game or an automation run.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app/application.h"
+#include "app/script.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Zorvane: three puzzle games in one collection.", "zorvane"};
+  app::Options options;
+  std::string profile, assets, now, script, screenshot;
+  std::optional<int> language;
+  std::optional<unsigned> seed;
+  bool fullscreen = false, windowed = false, version = false;
+  cli.add_flag("--version", version, "Print the version and exit");
+  cli.add_option("--profile", profile, "Folder of the player's profile (prefs.sqlite)");
+  cli.add_option("--lang", language, "Device language number (10 English, 40 Chinese, 22 Japanese, 30 Russian, ...)");
+  cli.add_option("--now", now, "Set the wall clock: \"YYYY-MM-DD HH:MM:SS\"");
+  auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
+  cli.add_flag("--windowed", windowed, "Start in a window (the default)")->excludes(fs);
+  cli.add_flag("--headless", options.headless, "No window: render offscreen (automation)");
+  cli.add_option("--script", script, "Play an automation script (virtual time), then exit");
+  cli.add_option("--screenshot", screenshot, "Save a PNG of the screen after start-up (or after the script), then exit");
+  cli.add_option("--assets", assets, "Folder of the game's assets");
+  cli.add_option("--seed", seed, "Seed of the random numbers (automation)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    cli.exit(e);
+    return 2;
+  }
+  if (version) {
+    std::printf("zorvane %s\n", ZORVANE_VERSION);
+    return 0;
+  }
+  options.fullscreen = fullscreen && !windowed;
+  options.profile = profile;
+  options.assets = assets;
+  options.language = language;
+  options.seed = seed;
+  if (!now.empty()) {
+    options.now = platform::DateTime::Parse(now);
+    if (!options.now) {
+      std::fprintf(stderr, "zorvane: --now \"%s\" is not a date and time \"YYYY-MM-DD HH:MM:SS\"\n", now.c_str());
+      return 2;
+    }
+  }
+  const bool automated = !script.empty() || !screenshot.empty();
+  if (options.headless && !automated) {
+    std::fprintf(stderr, "zorvane: --headless needs --script FILE or --screenshot PNG\n");
+    return 2;
+  }
+  options.virtualTime = automated;
+
+  std::vector<app::Step> steps;
+  try {
+    if (!script.empty()) steps = app::LoadScript(script);
+  } catch (const app::ScriptSyntaxError& e) {
+    std::fprintf(stderr, "zorvane: %s\n", e.what());
+    return 2;
+  }
+
+  try {
+    app::Application game(options);
+    if (!automated) return game.Run();
+    if (!script.empty()) app::RunScript(game, steps, script);
+    else game.Advance(2.0);  // past the logos, onto the main screen
+    if (!screenshot.empty()) game.Screenshot(screenshot);
+    return 0;
+  } catch (const app::ScriptFailure& e) {
+    std::fprintf(stderr, "zorvane: %s\n", e.what());
+    return 1;
+  } catch (const app::FatalError& e) {
+    std::fprintf(stderr, "zorvane: %s\n", e.what());
+    return 1;
+  }
+}

@@ -113,12 +113,20 @@ class Node {
   static std::uint64_t Revision() { return revision_; }
   static void MarkChanged() { ++revision_; }
 
-  // Called by the engine.
-  void DestroyNow();  // frees this node and its subtree (children first), runs destroy handlers
-  std::vector<std::unique_ptr<Node>>& MutableChildren() { return children_; }
+  // Frees this node and its subtree now (children first, running their destroy handlers).
+  // Only the engine calls this, at the end of a frame.
+  void DestroyNow();
+
+  // Hooks the engine installs: a node being marked destroyed (tweens and input let go of it),
+  // and a node's subtree becoming live (components awake) or changing activity.
+  static inline void (*onMarkedDestroyed)(Node*) = nullptr;
+  static inline std::vector<Node*>* pendingDestroy = nullptr;
+  // While > 0 (templates being built) new components wait for an explicit AwakeTree.
+  static inline int buildDepth = 0;
+  static void AwakeTree(Node* node);
 
  private:
-  friend class Scene;
+  friend class Engine;
   void MarkDestroyedRecursive();
   void NotifyActiveChanged(bool wasActive);
   std::unique_ptr<Node> Detach();

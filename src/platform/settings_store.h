@@ -41,7 +41,9 @@ class SettingsStore {
   virtual void DeleteKey(std::string_view key) = 0;
   virtual void DeleteAll() = 0;
 
-  // Writes pending changes to disk in one transaction; a no-op when nothing changed.
+  // Writes pending changes to disk in one transaction; a no-op when nothing changed. It never
+  // throws: on failure (disk full, locked file) the changes stay pending for the next Commit and
+  // one line goes to stderr, not repeated until a Commit has succeeded again.
   virtual void Commit() = 0;
   // Every key in key order, for inspection and automation dumps.
   virtual std::vector<StoreEntry> Entries() const = 0;

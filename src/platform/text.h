@@ -46,6 +46,11 @@ class TextRasterizer {
   virtual TextLayout Measure(std::string_view utf8, const TextStyle& style) = 0;
   // White glyphs with coverage in alpha, so a tint colours them; empty for empty text.
   virtual Bitmap Render(std::string_view utf8, const TextStyle& style) = 0;
+  // The face that draws `c` when it appears in `utf8` (the text decides Japanese or Chinese).
+  virtual FontFace ResolveFace(std::string_view /*utf8*/, char32_t /*c*/,
+                               const TextStyle& /*style*/) {
+    return {};
+  }
 };
 
 std::unique_ptr<TextRasterizer> MakeTtfTextRasterizer();

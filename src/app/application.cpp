@@ -1,0 +1,283 @@
+// Platform start-up, the frame loop (real or virtual time) and the automation hooks.
+#include "app/application.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/draw.h"
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/registry.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/text.h"
+#include "platform/audio.h"
+#include "platform/image_io.h"
+#include "platform/locale.h"
+#include "platform/paths.h"
+#include "platform/settings_store.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "shell/components.h"
+
+namespace app {
+
+namespace {
+constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
+
+bool HasAssets(const std::filesystem::path& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_directory(p / "Scenes", ec);
+}
+}  // namespace
+
+std::filesystem::path FindAssets(const std::filesystem::path& given) {
+  if (!given.empty()) {
+    if (!HasAssets(given)) throw FatalError(given.string() + ": not an assets folder (no Scenes/ inside)");
+    return given;
+  }
+  if (const char* env = std::getenv("ZORVANE_ASSETS"); env && HasAssets(env)) return env;
+#ifdef ZORVANE_INSTALLED_ASSETS
+  if (HasAssets(ZORVANE_INSTALLED_ASSETS)) return ZORVANE_INSTALLED_ASSETS;
+#endif
+#ifdef ZORVANE_SOURCE_ASSETS
+  if (HasAssets(ZORVANE_SOURCE_ASSETS)) return ZORVANE_SOURCE_ASSETS;
+#endif
+  throw FatalError("the game's assets were not found; pass their folder with ZORVANE_ASSETS");
+}
+
+Application::Application(const Options& options) : options_(options) {
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw FatalError(std::string("SDL: ") + SDL_GetError());
+  if (options_.seed) engine::Random::Seed(*options_.seed);
+
+  const double startTicks = SDL_GetTicks64() / 1000.0;
+  clock_ = std::make_unique<platform::Clock>([this, startTicks] {
+    return options_.virtualTime ? virtualTime_ : SDL_GetTicks64() / 1000.0 - startTicks;
+  });
+  if (options_.now) clock_->SetOverride(*options_.now);
+
+  // The profile: opened first, so a broken profile stops us before anything is shown.
+  if (options_.memoryStore) {
+    store_ = platform::MakeMemoryStore();
+  } else {
+    std::filesystem::path dir = options_.profile.empty() ? platform::DefaultProfileDir() : options_.profile;
+    if (dir.empty()) throw FatalError("no folder for the player's profile; pass one with --profile DIR");
+    try {
+      store_ = platform::OpenSqliteStore(dir / "prefs.sqlite");
+    } catch (const platform::StoreError& e) {
+      throw FatalError(e.what());
+    }
+  }
+
+  platform::WindowOptions wo;
+  wo.headless = options_.headless;
+  wo.fullscreen = options_.fullscreen;
+  if (wo.headless) {
+    wo.width = kCanvasPixelsW;
+    wo.height = kCanvasPixelsH;
+  }
+  try {
+    window_ = platform::OpenWindow(wo);
+  } catch (const platform::WindowError& e) {
+    throw FatalError(e.what());
+  }
+  text_ = platform::MakeTtfTextRasterizer();
+  audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
+
+  resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
+  resources_->SetRenderer(&window_->GetRenderer());
+  resources_->SetFonts(text_.get());
+
+  engine::Services services;
+  services.store = store_.get();
+  services.clock = clock_.get();
+  services.audio = audio_.get();
+  services.deviceLanguage = options_.language.value_or(platform::DeviceLanguage());
+  services.openUrl = [this](const std::string& url) {
+    lastUrl_ = url;
+    if (options_.headless || options_.virtualTime) {
+      std::printf("zorvane: open %s\n", url.c_str());
+      return;
+    }
+    if (SDL_OpenURL(url.c_str()) != 0) std::fprintf(stderr, "zorvane: cannot open %s: %s\n", url.c_str(), SDL_GetError());
+  };
+  services.quit = [this] { quitRequested_ = true; };
+  engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
+
+  engine::RegisterBuiltinComponents();
+  RegisterSystemComponents();
+  try {
+    resources_->EnsureFont(engine::Text::kDefaultFont);
+    engine_->LoadScene(options_.firstScene);
+  } catch (const engine::AssetError& e) {
+    throw FatalError(e.what());
+  }
+}
+
+Application::~Application() {
+  Shutdown();
+  engine_.reset();
+  resources_.reset();
+  audio_.reset();
+  text_.reset();
+  window_.reset();
+  store_.reset();
+  SDL_Quit();
+}
+
+void Application::Shutdown() {
+  if (shutDown_ || !engine_) return;
+  shutDown_ = true;
+  engine_->BroadcastQuit();
+  store_->Commit();
+}
+
+void Application::Frame(float dt) {
+  try {
+    engine_->Step(dt);
+  } catch (const engine::AssetError& e) {
+    throw FatalError(e.what());
+  }
+  store_->Commit();  // at most one disk transaction per frame
+}
+
+void Application::Advance(double seconds) {
+  const long frames = std::lround(seconds / kFrameTime);
+  for (long i = 0; i < frames && !quitRequested_; ++i) {
+    virtualTime_ += kFrameTime;
+    Frame(static_cast<float>(kFrameTime));
+  }
+}
+
+void Application::PointerDown(engine::Vec2 p) { engine_->GetInput().PointerDown(p); }
+void Application::PointerMove(engine::Vec2 p) { engine_->GetInput().PointerMove(p); }
+void Application::PointerUp(engine::Vec2 p) { engine_->GetInput().PointerUp(p); }
+
+void Application::Tap(engine::Vec2 p) {
+  PointerDown(p);
+  Advance(kFrameTime);
+  PointerUp(p);
+  Advance(kFrameTime);
+}
+
+void Application::Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
+  PointerDown(from);
+  const long frames = std::max(1L, std::lround(seconds / kFrameTime));
+  for (long i = 1; i <= frames; ++i) {
+    Advance(kFrameTime);
+    PointerMove(engine::Lerp(from, to, static_cast<float>(i) / frames));
+  }
+  PointerUp(to);
+  Advance(kFrameTime);
+}
+
+void Application::Back() {
+  engine_->GetInput().Back();
+  Advance(kFrameTime);
+}
+
+engine::Node* Application::Find(const std::string& path) const {
+  engine::Node* root = engine_->SceneRoot();
+  return root ? root->Find(path) : nullptr;
+}
+
+engine::Node* Application::FindActive(const std::string& path) const {
+  engine::Node* n = Find(path);
+  return n && n->ActiveInHierarchy() ? n : nullptr;
+}
+
+engine::Vec2 Application::CentreOf(const engine::Node* node) {
+  const engine::Vec2 o = node->RectOrigin();
+  return node->LocalToWorld(o + node->Size() / 2);
+}
+
+void Application::SetClock(const platform::DateTime& now) { clock_->SetOverride(now); }
+
+void Application::Draw() {
+  platform::Renderer& r = window_->GetRenderer();
+  const engine::CanvasView view = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight());
+  engine::DrawList list(view, resources_.get());
+  try {
+    engine_->Draw(list);
+  } catch (const engine::AssetError& e) {
+    throw FatalError(e.what());
+  }
+  engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
+  r.BeginFrame({clear.r, clear.g, clear.b, 1});
+  list.Submit(r);
+  r.EndFrame();
+}
+
+void Application::Screenshot(const std::filesystem::path& png) {
+  Draw();
+  std::string error;
+  if (!platform::SavePng(window_->GetRenderer().ReadPixels(), png, &error))
+    throw FatalError(png.string() + ": cannot save the screenshot: " + error);
+}
+
+int Application::Run() {
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool paused = false;
+  while (!quitRequested_) {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT:
+          quitRequested_ = true;
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION: {
+          if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
+          float x = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
+          float y = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
+          window_->PointsToPixels(&x, &y);
+          platform::Renderer& r = window_->GetRenderer();
+          const engine::Vec2 p = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight()).ToCanvas({x, y});
+          if (ev.type == SDL_MOUSEBUTTONDOWN) PointerDown(p);
+          else if (ev.type == SDL_MOUSEBUTTONUP) PointerUp(p);
+          else PointerMove(p);
+          break;
+        }
+        case SDL_KEYDOWN:
+          if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
+            engine_->GetInput().Back();
+          break;
+        case SDL_WINDOWEVENT:
+          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused) {
+            paused = true;
+            engine_->BroadcastPause(true);
+            store_->Commit();
+          } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) && paused) {
+            paused = false;
+            engine_->BroadcastPause(false);
+          } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
+            engine_->ForceRedraw();
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = std::min((now - last) / freq, 0.1);
+    last = now;
+    Frame(static_cast<float>(dt));
+    if (window_->TakeResized()) {
+      resources_->FlushTextures();
+      engine_->ForceRedraw();
+    }
+    if (engine_->NeedsRedraw()) Draw();
+    // Keep to the target rate when nothing was drawn (vsync paces the frames that were).
+    const double target = 1.0 / std::max(1, engine::Time::TargetFrameRate());
+    const double spent = (SDL_GetPerformanceCounter() - now) / freq;
+    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+  }
+  Shutdown();
+  return 0;
+}
+
+}  // namespace app

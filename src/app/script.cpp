@@ -1,0 +1,239 @@
+// Parsing and playing automation scripts; dumps of the node tree and the store as JSON.
+#include "app/script.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "app/application.h"
+#include "engine/component.h"
+#include "engine/engine.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/text.h"
+#include "platform/settings_store.h"
+
+namespace app {
+
+namespace {
+
+// Splits a line into words; "double quoted" words may hold spaces.
+std::vector<std::string> Words(const std::string& line, bool* unterminated) {
+  std::vector<std::string> out;
+  *unterminated = false;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size()) break;
+    std::string w;
+    if (line[i] == '"') {
+      const size_t end = line.find('"', i + 1);
+      if (end == std::string::npos) {
+        *unterminated = true;
+        return out;
+      }
+      w = line.substr(i + 1, end - i - 1);
+      i = end + 1;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+bool Number(const std::string& s, double* out) {
+  try {
+    size_t used = 0;
+    *out = std::stod(s, &used);
+    return used == s.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string Hex(const engine::Color& c) {
+  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", b(c.r), b(c.g), b(c.b), b(c.a));
+  return buf;
+}
+
+nlohmann::json DumpNode(const engine::Node* n) {
+  nlohmann::json j;
+  j["name"] = n->Name();
+  j["path"] = n->Path();
+  j["active"] = n->ActiveInHierarchy();
+  const engine::Vec2 w = n->WorldPosition();
+  j["position"] = {w.x, w.y};
+  j["size"] = {n->Size().x, n->Size().y};
+  j["color"] = Hex(n->GetColor());
+  j["alpha"] = n->GetColor().a * n->WorldOpacity();
+  nlohmann::json comps = nlohmann::json::array();
+  for (auto& c : n->Components()) comps.push_back(c->TypeName());
+  j["components"] = comps;
+  if (auto* t = n->GetComponent<engine::Text>()) j["text"] = t->GetText();
+  if (auto* i = n->GetComponent<engine::Image>()) j["sprite"] = i->Sprite();
+  nlohmann::json children = nlohmann::json::array();
+  for (size_t k = 0; k < n->ChildCount(); ++k)
+    if (n->Child(k)->ActiveSelf() && !n->Child(k)->IsDestroyed()) children.push_back(DumpNode(n->Child(k)));
+  j["children"] = children;
+  return j;
+}
+
+void WriteFile(const std::string& file, const std::string& text) {
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out) throw ScriptFailure(file + ": cannot be written");
+}
+
+}  // namespace
+
+std::vector<Step> ParseScript(const std::string& text, const std::string& name) {
+  std::vector<Step> steps;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) {
+      // A '#' inside quotes is part of a value, not a comment.
+      size_t quotes = std::count(line.begin(), line.begin() + static_cast<long>(hash), '"');
+      if (quotes % 2 == 0) line.erase(hash);
+    }
+    bool unterminated = false;
+    std::vector<std::string> w = Words(line, &unterminated);
+    auto fail = [&](const std::string& what) {
+      return ScriptSyntaxError(name + ":" + std::to_string(number) + ": " + what);
+    };
+    if (unterminated) throw fail("unterminated quote");
+    if (w.empty()) continue;
+    Step s;
+    s.line = number;
+    const std::string& verb = w[0];
+    auto numbers = [&](size_t count, const char* usage) {
+      if (w.size() != count + 1) throw fail(std::string("expected: ") + usage);
+      std::vector<double> v(count);
+      for (size_t i = 0; i < count; ++i)
+        if (!Number(w[i + 1], &v[i])) throw fail("\"" + w[i + 1] + "\" is not a number; expected: " + usage);
+      return v;
+    };
+    auto oneWord = [&](const char* usage) {
+      if (w.size() != 2) throw fail(std::string("expected: ") + usage);
+      return w[1];
+    };
+    if (verb == "wait") {
+      s.kind = Step::Kind::Wait;
+      s.seconds = numbers(1, "wait SECONDS")[0];
+      if (s.seconds < 0) throw fail("wait needs a duration of 0 or more seconds");
+    } else if (verb == "tap") {
+      auto v = numbers(2, "tap X Y");
+      s.kind = Step::Kind::Tap;
+      s.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+    } else if (verb == "drag") {
+      auto v = numbers(5, "drag X1 Y1 X2 Y2 SECONDS");
+      s.kind = Step::Kind::Drag;
+      s.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+      s.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+      s.seconds = v[4];
+      if (s.seconds < 0) throw fail("drag needs a duration of 0 or more seconds");
+    } else if (verb == "tapnode") {
+      s.kind = Step::Kind::TapNode;
+      s.path = oneWord("tapnode PATH");
+    } else if (verb == "key") {
+      if (oneWord("key back") != "back") throw fail("unknown key \"" + w[1] + "\"; expected: key back");
+      s.kind = Step::Kind::Back;
+    } else if (verb == "clock") {
+      auto t = platform::DateTime::Parse(oneWord("clock \"YYYY-MM-DD HH:MM:SS\""));
+      if (!t) throw fail("\"" + w[1] + "\" is not a date and time \"YYYY-MM-DD HH:MM:SS\"");
+      s.kind = Step::Kind::Clock;
+      s.time = *t;
+    } else if (verb == "shot" || verb == "dump" || verb == "prefs") {
+      s.kind = verb == "shot" ? Step::Kind::Shot : verb == "dump" ? Step::Kind::Dump : Step::Kind::Prefs;
+      s.path = oneWord((verb + " FILE").c_str());
+    } else if (verb == "expect") {
+      if (w.size() < 3) throw fail("expected: expect PATH exists|active|text VALUE");
+      s.kind = Step::Kind::Expect;
+      s.path = w[1];
+      s.condition = w[2];
+      if (s.condition == "text") {
+        if (w.size() != 4) throw fail("expected: expect PATH text VALUE");
+        s.value = w[3];
+      } else if ((s.condition != "exists" && s.condition != "active") || w.size() != 3) {
+        throw fail("expected: expect PATH exists|active|text VALUE");
+      }
+    } else if (verb == "quit") {
+      if (w.size() != 1) throw fail("expected: quit");
+      s.kind = Step::Kind::Quit;
+    } else {
+      throw fail("unknown step \"" + verb + "\"");
+    }
+    steps.push_back(std::move(s));
+  }
+  return steps;
+}
+
+std::vector<Step> LoadScript(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ScriptSyntaxError(file.string() + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ParseScript(ss.str(), file.string());
+}
+
+std::string DumpTree(const Application& app) {
+  const engine::Node* root = const_cast<Application&>(app).GetEngine().SceneRoot();
+  return root ? DumpNode(root).dump(1) : "{}";
+}
+
+std::string DumpPrefs(Application& app) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const platform::StoreEntry& e : app.Store().Entries()) {
+    nlohmann::json j;
+    j["key"] = e.key;
+    j["kind"] = static_cast<int>(e.kind);
+    if (e.kind == platform::ValueKind::Int) j["value"] = e.intValue;
+    else if (e.kind == platform::ValueKind::Float) j["value"] = e.floatValue;
+    else j["value"] = e.textValue;
+    out.push_back(j);
+  }
+  return out.dump(1);
+}
+
+void RunScript(Application& app, const std::vector<Step>& steps, const std::string& name) {
+  for (const Step& s : steps) {
+    if (app.QuitRequested()) return;
+    auto fail = [&](const std::string& what) { return ScriptFailure(name + ":" + std::to_string(s.line) + ": " + what); };
+    switch (s.kind) {
+      case Step::Kind::Wait: app.Advance(s.seconds); break;
+      case Step::Kind::Tap: app.Tap(s.a); break;
+      case Step::Kind::Drag: app.Drag(s.a, s.b, s.seconds); break;
+      case Step::Kind::TapNode: {
+        engine::Node* n = app.FindActive(s.path);
+        if (!n) throw fail("no active node \"" + s.path + "\" to tap");
+        app.Tap(Application::CentreOf(n));
+        break;
+      }
+      case Step::Kind::Back: app.Back(); break;
+      case Step::Kind::Clock: app.SetClock(s.time); break;
+      case Step::Kind::Shot: app.Screenshot(s.path); break;
+      case Step::Kind::Dump: WriteFile(s.path, DumpTree(app)); break;
+      case Step::Kind::Prefs: WriteFile(s.path, DumpPrefs(app)); break;
+      case Step::Kind::Expect: {
+        engine::Node* n = app.Find(s.path);
+        if (s.condition == "exists" && !n) throw fail("expected \"" + s.path + "\" to exist");
+        if (s.condition == "active" && !(n && n->ActiveInHierarchy())) throw fail("expected \"" + s.path + "\" to be active");
+        if (s.condition == "text") {
+          auto* t = n ? n->GetComponent<engine::Text>() : nullptr;
+          if (!t) throw fail("expected \"" + s.path + "\" to be a text");
+          if (t->GetText() != s.value)
+            throw fail("expected \"" + s.path + "\" to read \"" + s.value + "\", it reads \"" + t->GetText() + "\"");
+        }
+        break;
+      }
+      case Step::Kind::Quit: app.RequestQuit(); return;
+    }
+  }
+}
+
+}  // namespace app

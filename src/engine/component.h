@@ -1,0 +1,72 @@
+// Behaviour attached to a node: lifecycle handlers, template properties and pointer handling.
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class Node;
+class DrawList;
+
+struct PointerEvent {
+  Vec2 position;       // canvas units, origin at the centre, y up
+  Vec2 pressPosition;  // where the press began
+  Vec2 delta;          // movement since the previous event
+};
+
+// Implemented by components that take the pointer. Events go to the topmost node under the
+// pointer that has a handler; each kind goes to the nearest node, from there upwards, that wants it.
+class PointerHandler {
+ public:
+  virtual ~PointerHandler() = default;
+  virtual bool Interactable() const { return true; }
+  virtual bool WantsClicks() const { return true; }
+  virtual bool WantsDrags() const { return false; }
+  virtual void OnPointerDown(const PointerEvent&) {}
+  virtual void OnPointerUp(const PointerEvent&) {}
+  virtual void OnClick(const PointerEvent&) {}
+  virtual void OnBeginDrag(const PointerEvent&) {}
+  virtual void OnDrag(const PointerEvent&) {}
+  virtual void OnEndDrag(const PointerEvent&) {}
+};
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  Node* GetNode() const { return node_; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+
+  // Reads the properties a template gives this component. Throws TemplateError on bad values.
+  virtual void Load(const nlohmann::json& /*props*/) {}
+  // Once, after the node's template (with all children) is built.
+  virtual void Awake() {}
+  // Once, before the first Update.
+  virtual void Start() {}
+  virtual void Update(float /*dt*/) {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  // The application goes to the background (true) or comes back (false), or is quitting.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
+  // Pictures and texts add their quads here; the second runs after the node's children.
+  virtual void Draw(DrawList& /*list*/) {}
+  virtual void DrawAfterChildren(DrawList& /*list*/) {}
+  // Named handlers that templates bind buttons and toggles to ("MainScene.OnClickSetting").
+  // Returns false when this component has no handler of that name.
+  virtual bool Call(const std::string& /*method*/, const std::string& /*arg*/) { return false; }
+  virtual const char* TypeName() const = 0;
+
+ private:
+  friend class Node;
+  friend class Engine;
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+// Collects the frame's coloured, textured triangles in window pixels, batched by texture.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/math.h"
+#include "platform/renderer.h"
+
+namespace engine {
+
+class Resources;
+
+// Maps the 720 x 1280 canvas (origin at its centre, y up) into the window, letterboxed.
+struct CanvasView {
+  static constexpr float kWidth = 720, kHeight = 1280;
+  int pixelWidth = 720, pixelHeight = 1280;
+  float scale = 1;              // pixels per canvas unit
+  float offsetX = 0, offsetY = 0;  // pixel position of the canvas's top-left corner
+
+  static CanvasView Fit(int pixelWidth, int pixelHeight);
+  Vec2 ToPixels(Vec2 canvas) const { return {offsetX + (canvas.x + kWidth / 2) * scale, offsetY + (kHeight / 2 - canvas.y) * scale}; }
+  Vec2 ToCanvas(Vec2 pixels) const { return {(pixels.x - offsetX) / scale - kWidth / 2, kHeight / 2 - (pixels.y - offsetY) / scale}; }
+};
+
+class DrawList {
+ public:
+  struct Batch {
+    const platform::Texture* texture = nullptr;
+    std::optional<platform::PixelRect> clip;
+    size_t firstIndex = 0, indexCount = 0;
+  };
+
+  DrawList(const CanvasView& view, Resources* resources) : view_(view), resources_(resources) {}
+
+  const CanvasView& View() const { return view_; }
+  Resources* GetResources() const { return resources_; }
+  // Corner points in canvas world space (lower-left, lower-right, upper-right, upper-left).
+  void Quad(const platform::Texture* texture, const Vec2 corners[4], const Vec2 uv[4], const Color& color);
+  // A rectangle of a node's local space, mapped by its world transform.
+  void Rect(const platform::Texture* texture, const Affine& world, Vec2 origin, Vec2 size, Vec2 uvMin,
+            Vec2 uvMax, const Color& color);
+  // A triangle fan around `center` through `rim` points (radial fills), all in canvas world space.
+  void Fan(const platform::Texture* texture, Vec2 center, Vec2 centerUv, const std::vector<Vec2>& rim,
+           const std::vector<Vec2>& rimUv, const Color& color);
+
+  // Clipping to a world-space axis-aligned rectangle (scroll views); nested clips intersect.
+  void PushClip(Vec2 worldMin, Vec2 worldMax);
+  void PopClip();
+
+  void Clear();
+  void Submit(platform::Renderer& renderer) const;
+  size_t VertexCount() const { return vertices_.size(); }
+  size_t BatchCount() const { return batches_.size(); }
+
+ private:
+  void StartBatch(const platform::Texture* texture);
+  platform::Vertex Make(Vec2 canvas, Vec2 uv, const Color& color) const;
+
+  CanvasView view_;
+  Resources* resources_;
+  std::vector<platform::Vertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<Batch> batches_;
+  std::vector<platform::PixelRect> clips_;
+};
+
+}  // namespace engine

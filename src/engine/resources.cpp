@@ -1,0 +1,112 @@
+// Asset lookup, parsing and the sprite texture cache.
+#include "engine/resources.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/errors.h"
+#include "platform/font_spec.h"
+#include "platform/svg.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* kExtensions[] = {"", ".json", ".txt", ".svg", ".ogg", ".wav"};
+
+// Rasterise at sizes on a 1/8-octave ladder so small size changes reuse a texture.
+int StepUp(int pixels) {
+  if (pixels <= 16) return std::max(pixels, 1);
+  const double step = std::pow(2.0, 1.0 / 8.0);
+  const double k = std::ceil(std::log(pixels / 16.0) / std::log(step) - 1e-9);
+  return static_cast<int>(std::ceil(16.0 * std::pow(step, k)));
+}
+}  // namespace
+
+Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+std::optional<std::filesystem::path> Resources::Locate(std::string_view path) const {
+  for (const char* ext : kExtensions) {
+    std::filesystem::path p = root_ / (std::string(path) + ext);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(p, ec)) return p;
+  }
+  return std::nullopt;
+}
+
+std::string Resources::LoadText(std::string_view path) {
+  auto file = Locate(path);
+  if (!file) throw AssetError((root_ / std::string(path)).string(), "missing asset");
+  std::ifstream in(*file, std::ios::binary);
+  if (!in) throw AssetError(file->string(), "cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+const nlohmann::json& Resources::LoadJson(std::string_view path) {
+  if (auto it = json_.find(path); it != json_.end()) return it->second;
+  const std::string text = LoadText(path);
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw AssetError(Locate(path)->string(), std::string("malformed JSON: ") + e.what());
+  }
+  return json_.emplace(std::string(path), std::move(doc)).first->second;
+}
+
+std::filesystem::path Resources::SoundFile(std::string_view path) const {
+  auto file = Locate(path);
+  if (!file) throw AssetError((root_ / std::string(path)).string(), "missing sound");
+  return *file;
+}
+
+void Resources::SetRenderer(platform::Renderer* renderer) {
+  if (renderer_ != renderer) textures_.clear();
+  renderer_ = renderer;
+}
+
+const std::string& Resources::SvgText(std::string_view path) {
+  if (auto it = svg_.find(path); it != svg_.end()) return it->second;
+  std::string text = LoadText(path);
+  float w = 0, h = 0;
+  if (text.find("<svg") == std::string::npos || !platform::SvgSize(text, &w, &h))
+    throw AssetError(Locate(path)->string(), "not an SVG document with a size");
+  return svg_.emplace(std::string(path), std::move(text)).first->second;
+}
+
+void Resources::ValidateSprite(std::string_view path) {
+  std::string error;
+  const std::string& text = SvgText(path);
+  if (platform::RasterizeSvg(text, 8, 8, &error).Empty())
+    throw AssetError(Locate(path)->string(), "SVG cannot be drawn: " + error);
+}
+
+SpriteTexture Resources::Sprite(std::string_view path, int pixelWidth, int pixelHeight) {
+  if (!renderer_ || pixelWidth <= 0 || pixelHeight <= 0) return {};
+  const int w = StepUp(pixelWidth), h = StepUp(pixelHeight);
+  std::string key = std::string(path) + "@" + std::to_string(w) + "x" + std::to_string(h);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    std::string error;
+    platform::Bitmap bitmap = platform::RasterizeSvg(SvgText(path), w, h, &error);
+    if (bitmap.Empty()) throw AssetError(Locate(path)->string(), "SVG cannot be drawn: " + error);
+    it = textures_.emplace(std::move(key), renderer_->CreateTexture(bitmap)).first;
+  }
+  return {it->second.get(), w, h};
+}
+
+void Resources::EnsureFont(std::string_view path) {
+  if (!text_ || fonts_.count(path)) return;
+  const nlohmann::json& doc = LoadJson(path);
+  std::string error;
+  platform::FontSpec spec = platform::LoadFontSpec(doc, root_, &error);
+  if (!error.empty() || !text_->LoadFont(std::string(path), spec, &error))
+    throw AssetError(Locate(path)->string(), error);
+  fonts_.emplace(std::string(path), true);
+}
+
+void Resources::FlushTextures() { textures_.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+// Assets by path without extension: texts, templates, vector sprites, fonts and sounds.
+#pragma once
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/renderer.h"
+#include "platform/text.h"
+
+namespace engine {
+
+// A sprite's texture rasterised for one pixel size.
+struct SpriteTexture {
+  const platform::Texture* texture = nullptr;
+  int width = 0, height = 0;
+};
+
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path root);
+
+  const std::filesystem::path& Root() const { return root_; }
+  // The file behind "Config/Player" (tries .json, .txt, .svg, .ogg, .wav); nullopt when absent.
+  std::optional<std::filesystem::path> Locate(std::string_view path) const;
+  bool Exists(std::string_view path) const { return Locate(path).has_value(); }
+
+  // These throw AssetError naming the file when it is missing or malformed.
+  std::string LoadText(std::string_view path);
+  const nlohmann::json& LoadJson(std::string_view path);  // cached
+  std::filesystem::path SoundFile(std::string_view path) const;
+
+  // Rendering back ends; absent in model-only tests (sprites then have no texture).
+  void SetRenderer(platform::Renderer* renderer);
+  void SetFonts(platform::TextRasterizer* text) { text_ = text; }
+  platform::Renderer* GetRenderer() const { return renderer_; }
+  platform::TextRasterizer* Fonts() const { return text_; }
+
+  // The sprite rasterised at about the asked pixel size (rounded up to a small step so that a
+  // growing node does not rasterise every frame). Throws AssetError for a bad SVG.
+  SpriteTexture Sprite(std::string_view path, int pixelWidth, int pixelHeight);
+  // Checks the sprite parses (start-up validation and preloading) without keeping a texture.
+  void ValidateSprite(std::string_view path);
+  // Loads "font/font_common"-style font descriptions into the text rasteriser once.
+  void EnsureFont(std::string_view path);
+  // Drops every texture (the window's pixel scale changed).
+  void FlushTextures();
+  size_t TextureCount() const { return textures_.size(); }
+
+ private:
+  const std::string& SvgText(std::string_view path);
+
+  std::filesystem::path root_;
+  platform::Renderer* renderer_ = nullptr;
+  platform::TextRasterizer* text_ = nullptr;
+  std::map<std::string, nlohmann::json, std::less<>> json_;
+  std::map<std::string, std::string, std::less<>> svg_;
+  std::map<std::string, std::unique_ptr<platform::Texture>> textures_;
+  std::map<std::string, bool, std::less<>> fonts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,71 @@
+// Reading typed properties of template JSON objects, with clear errors for wrong types.
+#pragma once
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+
+#include "engine/math.h"
+
+namespace engine {
+
+// A bad value in a template; the loader adds the file and node path to the message.
+class TemplateError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+namespace props {
+
+inline TemplateError Error(const std::string& key, const std::string& what) {
+  return TemplateError("property \"" + key + "\" " + what);
+}
+
+inline std::string String(const nlohmann::json& j, const char* key, const std::string& def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (!it->is_string()) throw Error(key, "must be a text");
+  return it->get<std::string>();
+}
+
+inline float Float(const nlohmann::json& j, const char* key, float def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (!it->is_number()) throw Error(key, "must be a number");
+  return it->get<float>();
+}
+
+inline int Int(const nlohmann::json& j, const char* key, int def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (!it->is_number_integer()) throw Error(key, "must be a whole number");
+  return it->get<int>();
+}
+
+inline bool Bool(const nlohmann::json& j, const char* key, bool def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (!it->is_boolean()) throw Error(key, "must be true or false");
+  return it->get<bool>();
+}
+
+// [x, y], or a single number for both.
+inline Vec2 Vector(const nlohmann::json& j, const char* key, Vec2 def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (it->is_number()) return {it->get<float>(), it->get<float>()};
+  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+    throw Error(key, "must be [x, y]");
+  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+
+// "#RRGGBB" or "#RRGGBBAA".
+inline Color Colour(const nlohmann::json& j, const char* key, Color def) {
+  auto it = j.find(key);
+  if (it == j.end()) return def;
+  if (it->is_string())
+    if (auto c = Color::FromHex(it->get<std::string>())) return *c;
+  throw Error(key, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+}
+
+}  // namespace props
+}  // namespace engine

@@ -1,0 +1,126 @@
+// Text labels: fitting to the box, caching the rasterised text, drawing it aligned.
+#include "engine/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "engine/draw.h"
+#include "engine/node.h"
+#include "engine/resources.h"
+#include "engine/template_props.h"
+
+namespace engine {
+
+void Text::Invalidate() {
+  cacheKey_.clear();
+  Node::MarkChanged();
+}
+
+void Text::SetText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  Invalidate();
+}
+void Text::SetFont(std::string font) {
+  if (font == font_) return;
+  font_ = std::move(font);
+  Invalidate();
+}
+void Text::SetFontSize(float size) {
+  if (size == fontSize_) return;
+  fontSize_ = size;
+  Invalidate();
+}
+void Text::SetLineSpacing(float spacing) {
+  if (spacing == lineSpacing_) return;
+  lineSpacing_ = spacing;
+  Invalidate();
+}
+void Text::SetAlignment(platform::HAlign h, VAlign v) {
+  align_ = h;
+  valign_ = v;
+  Invalidate();
+}
+void Text::SetWrap(bool wrap) {
+  wrap_ = wrap;
+  Invalidate();
+}
+
+void Text::SetPreferJapanese(bool on) {
+  if (on == preferJapanese_) return;
+  preferJapanese_ = on;
+  ++styleGeneration_;
+  Node::MarkChanged();
+}
+
+void Text::Load(const nlohmann::json& j) {
+  text_ = props::String(j, "text", text_);
+  font_ = props::String(j, "font", font_);
+  fontSize_ = props::Float(j, "fontSize", fontSize_);
+  lineSpacing_ = props::Float(j, "lineSpacing", lineSpacing_);
+  wrap_ = props::Bool(j, "wrap", wrap_);
+  bestFit_ = props::Bool(j, "bestFit", bestFit_);
+  minSize_ = props::Float(j, "minSize", minSize_);
+  const std::string a = props::String(j, "align", "center");
+  if (a == "left") align_ = platform::HAlign::Left;
+  else if (a == "right") align_ = platform::HAlign::Right;
+  else if (a == "center") align_ = platform::HAlign::Center;
+  else throw props::Error("align", "must be left, center or right");
+  const std::string v = props::String(j, "valign", "middle");
+  if (v == "top") valign_ = VAlign::Top;
+  else if (v == "bottom") valign_ = VAlign::Bottom;
+  else if (v == "middle") valign_ = VAlign::Middle;
+  else throw props::Error("valign", "must be top, middle or bottom");
+}
+
+void Text::Draw(DrawList& list) {
+  Node* n = GetNode();
+  Resources* res = list.GetResources();
+  if (text_.empty() || !res || !res->Fonts() || !res->GetRenderer()) return;
+  Color color = n->GetColor();
+  color.a *= n->WorldOpacity();
+  if (color.a <= 0.0f) return;
+
+  const float s = list.View().scale * std::max(1.0f, std::round(n->WorldScaleFactor() * 4) / 4);
+  const Vec2 box = n->Size();
+  std::string key = text_ + '\x1f' + font_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(s) + '\x1f' +
+                    std::to_string(box.x) + 'x' + std::to_string(box.y) + '\x1f' + std::to_string(lineSpacing_) +
+                    std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(styleGeneration_);
+  if (key != cacheKey_) {
+    res->EnsureFont(font_);
+    platform::TextStyle style;
+    style.font = font_;
+    style.align = align_;
+    style.lineSpacing = lineSpacing_;
+    style.preferJapanese = preferJapanese_;
+    style.maxWidth = wrap_ ? std::max(1, static_cast<int>(box.x * s)) : 0;
+    float size = fontSize_;
+    // Shrink until the text fits its box, never below the minimum size.
+    for (int i = 0; i < 40; ++i) {
+      style.pixelSize = size * s;
+      const platform::TextLayout lay = res->Fonts()->Measure(text_, style);
+      const bool fits = lay.width <= box.x * s + 1 && lay.height <= box.y * s + 1;
+      if (!bestFit_ || fits || size <= minSize_) break;
+      size = std::max(minSize_, size * 0.92f);
+    }
+    fittedSize_ = size;
+    platform::Bitmap bitmap = res->Fonts()->Render(text_, style);
+    texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
+    pixelsPerUnit_ = s;
+    cacheKey_ = std::move(key);
+  }
+  if (!texture_) return;
+
+  const Vec2 size{texture_->Width() / pixelsPerUnit_, texture_->Height() / pixelsPerUnit_};
+  const Vec2 o = n->RectOrigin();
+  float x = o.x + (box.x - size.x) / 2;
+  if (align_ == platform::HAlign::Left) x = o.x;
+  if (align_ == platform::HAlign::Right) x = o.x + box.x - size.x;
+  float y = o.y + (box.y - size.y) / 2;
+  if (valign_ == VAlign::Top) y = o.y + box.y - size.y;
+  if (valign_ == VAlign::Bottom) y = o.y;
+  list.Rect(texture_.get(), n->WorldTransform(), {x, y}, size, {0, 0}, {1, 1}, color);
+}
+
+}  // namespace engine

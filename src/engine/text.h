@@ -1,0 +1,60 @@
+// A text label: font, size, alignment and line spacing, wrapped and shrunk to fit its box.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/component.h"
+#include "platform/renderer.h"
+#include "platform/text.h"
+
+namespace engine {
+
+enum class VAlign { Top, Middle, Bottom };
+
+class Text : public Component {
+ public:
+  static constexpr const char* kDefaultFont = "font/font_common";
+
+  const std::string& GetText() const { return text_; }
+  void SetText(std::string text);
+  const std::string& Font() const { return font_; }
+  void SetFont(std::string font);
+  float FontSize() const { return fontSize_; }
+  void SetFontSize(float size);
+  float LineSpacing() const { return lineSpacing_; }
+  void SetLineSpacing(float spacing);
+  void SetAlignment(platform::HAlign h, VAlign v);
+  void SetWrap(bool wrap);
+
+  // Han characters are drawn with the Japanese face while the game's language is Japanese.
+  static void SetPreferJapanese(bool on);
+  static bool PreferJapanese() { return preferJapanese_; }
+
+  void Load(const nlohmann::json& props) override;
+  void Draw(DrawList& list) override;
+  const char* TypeName() const override { return "Text"; }
+  // The font size actually used after shrinking to fit (canvas units), for tests and layout.
+  float FittedSize() const { return fittedSize_; }
+
+ private:
+  void Invalidate();
+
+  std::string text_;
+  std::string font_ = kDefaultFont;
+  float fontSize_ = 36;
+  float lineSpacing_ = 1;
+  platform::HAlign align_ = platform::HAlign::Center;
+  VAlign valign_ = VAlign::Middle;
+  bool wrap_ = true;
+  bool bestFit_ = true;
+  float minSize_ = 12;
+
+  std::unique_ptr<platform::Texture> texture_;
+  std::string cacheKey_;
+  float pixelsPerUnit_ = 1;
+  float fittedSize_ = 0;
+  static inline bool preferJapanese_ = false;
+  static inline int styleGeneration_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,187 @@
+// SDL2 window and renderer: a real window, or a software renderer on a surface when headless.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/window.h"
+
+namespace platform {
+
+namespace {
+
+class SdlTexture : public Texture {
+ public:
+  SdlTexture(SDL_Texture* t, int w, int h) : texture_(t), w_(w), h_(h) {}
+  ~SdlTexture() override { SDL_DestroyTexture(texture_); }
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+  SDL_Texture* Get() const { return texture_; }
+
+ private:
+  SDL_Texture* texture_;
+  int w_, h_;
+};
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+class SdlRenderer : public Renderer {
+ public:
+  SdlRenderer(SDL_Renderer* r, SDL_Surface* target) : renderer_(r), target_(target) {}
+  ~SdlRenderer() override { SDL_DestroyRenderer(renderer_); }
+
+  std::unique_ptr<Texture> CreateTexture(const Bitmap& b) override {
+    if (b.Empty()) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(t, b.width, b.height);
+  }
+
+  int PixelWidth() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+  }
+  int PixelHeight() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+  }
+
+  void BeginFrame(Rgba c) override {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderClear(renderer_);
+  }
+
+  void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override {
+    if (indices.empty()) return;
+    // Convert only the vertices this batch uses.
+    const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
+    const int first = *lo, count = *hi - *lo + 1;
+    sdlVertices_.resize(count);
+    for (int i = 0; i < count; ++i) {
+      const Vertex& v = vertices[first + i];
+      sdlVertices_[i] = {{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
+    }
+    sdlIndices_.resize(indices.size());
+    for (size_t i = 0; i < indices.size(); ++i) sdlIndices_[i] = indices[i] - first;
+    SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->Get() : nullptr;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, t, sdlVertices_.data(), count, sdlIndices_.data(), static_cast<int>(sdlIndices_.size()));
+  }
+
+  void SetClip(std::optional<PixelRect> clip) override {
+    if (!clip) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      return;
+    }
+    SDL_Rect r{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
+    SDL_RenderSetClipRect(renderer_, &r);
+  }
+
+  void EndFrame() override { SDL_RenderPresent(renderer_); }
+
+  Bitmap ReadPixels() override {
+    Bitmap b(PixelWidth(), PixelHeight());
+    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, b.pixels.data(), b.width * 4);
+    return b;
+  }
+
+ private:
+  SDL_Renderer* renderer_;
+  SDL_Surface* target_;
+  std::vector<SDL_Vertex> sdlVertices_;
+  std::vector<int> sdlIndices_;
+};
+
+class HeadlessWindow : public Window {
+ public:
+  explicit HeadlessWindow(const WindowOptions& o) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface_) throw WindowError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
+    if (!r) throw WindowError(std::string("cannot create the software renderer: ") + SDL_GetError());
+    renderer_ = std::make_unique<SdlRenderer>(r, surface_);
+  }
+  ~HeadlessWindow() override {
+    renderer_.reset();
+    SDL_FreeSurface(surface_);
+  }
+  Renderer& GetRenderer() override { return *renderer_; }
+  float PixelDensity() const override { return 1; }
+  bool TakeResized() override { return false; }
+  void PointsToPixels(float*, float*) const override {}
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+};
+
+class SdlWindow : public Window {
+ public:
+  explicit SdlWindow(const WindowOptions& o) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw WindowError(std::string("no display can be opened (") + SDL_GetError() +
+                        "); run with --headless for automation, or start it in a desktop session");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "evdev")))
+      throw WindowError(std::string("no display: SDL chose the invisible \"") + driver +
+                        "\" video driver; set DISPLAY or WAYLAND_DISPLAY, or run with --headless");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
+    if (!window_) throw WindowError(std::string("cannot open the window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(window_, 180, 320);
+    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!r) throw WindowError(std::string("cannot create a renderer: ") + SDL_GetError());
+    renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+    lastW_ = renderer_->PixelWidth();
+    lastH_ = renderer_->PixelHeight();
+  }
+  ~SdlWindow() override {
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  Renderer& GetRenderer() override { return *renderer_; }
+  float PixelDensity() const override {
+    int pw = 0, ww = 0, h = 0;
+    SDL_GetWindowSize(window_, &ww, &h);
+    pw = renderer_->PixelWidth();
+    return ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
+  }
+  bool TakeResized() override {
+    const int w = renderer_->PixelWidth(), h = renderer_->PixelHeight();
+    if (w == lastW_ && h == lastH_) return false;
+    lastW_ = w;
+    lastH_ = h;
+    return true;
+  }
+  void PointsToPixels(float* x, float* y) const override {
+    const float d = PixelDensity();
+    *x *= d;
+    *y *= d;
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<SdlRenderer> renderer_;
+  int lastW_ = 0, lastH_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> OpenWindow(const WindowOptions& options) {
+  if (options.headless) return std::make_unique<HeadlessWindow>(options);
+  return std::make_unique<SdlWindow>(options);
+}
+
+}  // namespace platform

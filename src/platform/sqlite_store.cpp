@@ -1,0 +1,261 @@
+// The settings store kept in a SQLite file: changes live in memory and reach disk in one
+// transaction per Commit().
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "platform/memory_store.h"
+
+namespace platform {
+namespace {
+
+// Owns a prepared statement and resets it after each use so it can be stepped again.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const char* sql) {
+    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
+      stmt_ = nullptr;
+    }
+  }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& o) noexcept : stmt_(o.stmt_) { o.stmt_ = nullptr; }
+  Statement& operator=(Statement&& o) noexcept {
+    std::swap(stmt_, o.stmt_);
+    return *this;
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+
+  sqlite3_stmt* get() const { return stmt_; }
+  explicit operator bool() const { return stmt_ != nullptr; }
+  // Steps to completion; true when it ended in SQLITE_DONE.
+  bool Run() {
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    return rc == SQLITE_DONE;
+  }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+std::string ColumnText(sqlite3_stmt* s, int col) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+class SqliteStore final : public MemoryStore {
+ public:
+  explicit SqliteStore(const std::filesystem::path& file) : name_(file.string()) {
+    Open(file);
+    try {
+      Validate();
+      Prepare();
+      LoadRows();
+    } catch (...) {
+      sqlite3_close_v2(db_);
+      throw;
+    }
+  }
+
+  ~SqliteStore() override {
+    Commit();
+    upsert_ = {};
+    erase_ = {};
+    eraseAll_ = {};
+    sqlite3_close_v2(db_);
+  }
+
+  void Commit() override {
+    if (!clearAll_ && pending_.empty()) return;
+    if (WriteTransaction()) {
+      pending_.clear();
+      clearAll_ = false;
+      if (failing_) std::fprintf(stderr, "settings store %s: commit works again\n", name_.c_str());
+      failing_ = false;
+      return;
+    }
+    std::string why = sqlite3_errmsg(db_);
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!failing_) {
+      std::fprintf(stderr, "settings store %s: commit failed (%s); changes kept for the next commit\n",
+                   name_.c_str(), why.c_str());
+    }
+    failing_ = true;
+  }
+
+ protected:
+  void Changed(const std::string& key, const Value* value) override {
+    pending_.insert_or_assign(key, value ? std::optional<Value>(*value) : std::nullopt);
+  }
+  void Cleared() override {
+    pending_.clear();
+    clearAll_ = true;
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& problem) const {
+    throw StoreError("settings store " + name_ + ": " + problem);
+  }
+  [[noreturn]] void FailSqlite(const std::string& problem) const {
+    Fail(problem + " (" + sqlite3_errmsg(db_) + ")");
+  }
+
+  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+  void Open(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) Fail("cannot create folder " + file.parent_path().string() + " (" + ec.message() + ")");
+    if (std::filesystem::is_directory(file, ec)) Fail("is a folder, not a file");
+    int rc = sqlite3_open_v2(name_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+      sqlite3_close_v2(db_);
+      Fail("cannot be opened (" + why + ")");
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 250);
+  }
+
+  // Every check here only reads, so a file that fails one is left exactly as it was.
+  void Validate() {
+    if (sqlite3_db_readonly(db_, "main") == 1) Fail("is not writable");
+    Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!tables) FailSqlite("is not a readable database");
+    bool hasPrefs = false, hasOthers = false;
+    int rc;
+    while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW) {
+      std::string name = ColumnText(tables.get(), 0);
+      if (name == "prefs") hasPrefs = true;
+      else if (name.rfind("sqlite_", 0) != 0) hasOthers = true;
+    }
+    if (rc != SQLITE_DONE) FailSqlite("is not a readable database");
+    CheckIntegrity();
+    if (hasPrefs) CheckShape();
+    else if (hasOthers) Fail("is a database of something else (it has no prefs table)");
+    if (!Exec("BEGIN IMMEDIATE")) FailSqlite("is not writable");
+    Exec("ROLLBACK");
+  }
+
+  void CheckIntegrity() {
+    Statement check(db_, "PRAGMA quick_check");
+    if (!check) FailSqlite("is corrupt");
+    int rc = sqlite3_step(check.get());
+    if (rc != SQLITE_ROW) FailSqlite("is corrupt");
+    std::string verdict = ColumnText(check.get(), 0);
+    if (verdict == "ok") return;
+    // The report can run to many lines under a "*** in database main ***" heading; its first
+    // finding is enough to name the damage.
+    std::size_t start = verdict.rfind("***", 0) == 0 ? verdict.find('\n') + 1 : 0;  // npos + 1 wraps to 0
+    Fail("is corrupt (" + verdict.substr(start, verdict.find('\n', start) - start) + ")");
+  }
+
+  void CheckShape() {
+    struct Column {
+      const char* name;
+      const char* type;
+      bool notNull;
+      int pk;
+    };
+    static constexpr Column kExpected[] = {
+        {"key", "text", false, 1}, {"kind", "integer", true, 0}, {"value", "", false, 0}};
+    Statement info(db_, "PRAGMA table_info(prefs)");
+    if (!info) FailSqlite("cannot read the prefs table");
+    std::size_t n = 0;
+    bool same = true;
+    while (sqlite3_step(info.get()) == SQLITE_ROW) {
+      if (n < std::size(kExpected)) {
+        const Column& want = kExpected[n];
+        same = same && Lower(ColumnText(info.get(), 1)) == want.name &&
+               Lower(ColumnText(info.get(), 2)) == want.type &&
+               (sqlite3_column_int(info.get(), 3) != 0) == want.notNull &&
+               sqlite3_column_int(info.get(), 5) == want.pk;
+      }
+      ++n;
+    }
+    if (!same || n != std::size(kExpected)) {
+      Fail("has a prefs table of another shape (expected key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)");
+    }
+  }
+
+  void Prepare() {
+    // WAL with NORMAL sync: a killed process loses at most the last commit, never the file.
+    if (!Exec("PRAGMA journal_mode = WAL")) FailSqlite("cannot switch to WAL");
+    if (!Exec("PRAGMA synchronous = NORMAL")) FailSqlite("cannot set synchronous mode");
+    if (!Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)")) {
+      FailSqlite("cannot create the prefs table");
+    }
+    upsert_ = Statement(db_, "INSERT OR REPLACE INTO prefs(key, kind, value) VALUES (?1, ?2, ?3)");
+    erase_ = Statement(db_, "DELETE FROM prefs WHERE key = ?1");
+    eraseAll_ = Statement(db_, "DELETE FROM prefs");
+    if (!upsert_ || !erase_ || !eraseAll_) FailSqlite("cannot prepare statements");
+  }
+
+  void LoadRows() {
+    Statement rows(db_, "SELECT key, kind, value FROM prefs");
+    if (!rows) FailSqlite("cannot read the prefs table");
+    int rc;
+    while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+      sqlite3_stmt* s = rows.get();
+      std::string key = ColumnText(s, 0);
+      switch (sqlite3_column_int(s, 1)) {
+        case 0: Load(std::move(key), sqlite3_column_int(s, 2)); break;
+        case 1: Load(std::move(key), static_cast<float>(sqlite3_column_double(s, 2))); break;
+        case 2: Load(std::move(key), ColumnText(s, 2)); break;
+        default: break;  // a kind this build does not know stays on disk untouched
+      }
+    }
+    if (rc != SQLITE_DONE) FailSqlite("cannot read the prefs table");
+  }
+
+  bool WriteTransaction() {
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    if (clearAll_ && !eraseAll_.Run()) return false;
+    for (const auto& [key, value] : pending_) {
+      if (!value) {
+        sqlite3_bind_text(erase_.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (!erase_.Run()) return false;
+        continue;
+      }
+      sqlite3_stmt* s = upsert_.get();
+      sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_int(s, 2, static_cast<int>(value->index()));
+      if (const int* i = std::get_if<int>(&*value)) sqlite3_bind_int(s, 3, *i);
+      if (const float* f = std::get_if<float>(&*value)) sqlite3_bind_double(s, 3, *f);
+      if (const std::string* t = std::get_if<std::string>(&*value)) {
+        sqlite3_bind_text(s, 3, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+      }
+      if (!upsert_.Run()) return false;
+    }
+    return Exec("COMMIT");
+  }
+
+  std::string name_;
+  sqlite3* db_ = nullptr;
+  Statement upsert_, erase_, eraseAll_;
+  std::map<std::string, std::optional<Value>> pending_;
+  bool clearAll_ = false;
+  bool failing_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> OpenSqliteStore(const std::filesystem::path& file) {
+  return std::make_unique<SqliteStore>(file);
+}
+
+}  // namespace platform

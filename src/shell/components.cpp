@@ -1,0 +1,10 @@
+// The game's component types by their template names.
+#include "shell/components.h"
+
+#include "engine/registry.h"
+#include "shell/splash.h"
+
+void RegisterSystemComponents() {
+  auto& r = engine::ComponentRegistry::Instance();
+  r.Register<Splash>("Splash");
+}
