@@ -21,10 +21,14 @@ platform::Vertex DrawList::Make(Vec2 canvas, Vec2 uv, const Color& c) const {
   return {p.x, p.y, uv.x, uv.y, {c.r, c.g, c.b, c.a}};
 }
 
+std::optional<platform::PixelRect> DrawList::CurrentClip() const {
+  if (clips_.empty()) return std::nullopt;
+  return clips_.back();
+}
+
 void DrawList::StartBatch(const platform::Texture* texture) {
-  std::optional<platform::PixelRect> clip;
-  if (!clips_.empty()) clip = clips_.back();
-  if (!batches_.empty()) {
+  const std::optional<platform::PixelRect> clip = CurrentClip();
+  if (!batches_.empty() && batches_.back().sprite < 0) {
     Batch& last = batches_.back();
     const bool sameClip = last.clip.has_value() == clip.has_value() &&
                           (!clip || (last.clip->x == clip->x && last.clip->y == clip->y &&
@@ -45,6 +49,27 @@ void DrawList::Quad(const platform::Texture* texture, const Vec2 corners[4], con
 
 void DrawList::Rect(const platform::Texture* texture, const Affine& world, Vec2 origin, Vec2 size, Vec2 uvMin,
                     Vec2 uvMax, const Color& color) {
+  if (color.a <= 0.0f) return;
+  // Without shear the rectangle is one sprite: no diagonal seam, cheaper on the software renderer.
+  const float sx = std::sqrt(world.a * world.a + world.b * world.b);
+  const float sy = std::sqrt(world.c * world.c + world.d * world.d);
+  if (sx > 1e-6f && sy > 1e-6f && std::fabs(world.a * world.c + world.b * world.d) < 1e-4f * sx * sy) {
+    const float det = world.a * world.d - world.b * world.c;
+    const Vec2 centre = view_.ToPixels(world.Apply(origin + size / 2));
+    Sprite sp;
+    sp.cx = centre.x;
+    sp.cy = centre.y;
+    sp.w = size.x * sx * view_.scale;
+    sp.h = size.y * sy * view_.scale;
+    sp.angle = -std::atan2(world.b, world.a) * 180.0f / 3.14159265f;  // canvas turns left, screen right
+    sp.u0 = uvMin.x; sp.v0 = uvMin.y; sp.u1 = uvMax.x; sp.v1 = uvMax.y;
+    sp.color = {color.r, color.g, color.b, color.a};
+    sp.flipX = false;
+    sp.flipY = det < 0;
+    batches_.push_back({texture, CurrentClip(), 0, 0, static_cast<int>(sprites_.size())});
+    sprites_.push_back(sp);
+    return;
+  }
   const Vec2 corners[4] = {world.Apply(origin), world.Apply({origin.x + size.x, origin.y}),
                            world.Apply(origin + size), world.Apply({origin.x, origin.y + size.y})};
   // Texture rows run top-down while canvas y runs up.
@@ -88,11 +113,18 @@ void DrawList::Clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+  sprites_.clear();
   clips_.clear();
 }
 
 void DrawList::Submit(platform::Renderer& renderer) const {
   for (const Batch& b : batches_) {
+    if (b.sprite >= 0) {
+      const Sprite& s = sprites_[b.sprite];
+      renderer.SetClip(b.clip);
+      renderer.DrawSprite(b.texture, s.cx, s.cy, s.w, s.h, s.angle, s.u0, s.v0, s.u1, s.v1, s.color, s.flipX, s.flipY);
+      continue;
+    }
     if (b.indexCount == 0) continue;
     renderer.SetClip(b.clip);
     renderer.DrawTriangles(b.texture, vertices_, std::span<const int>(indices_).subspan(b.firstIndex, b.indexCount));

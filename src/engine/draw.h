@@ -24,10 +24,17 @@ struct CanvasView {
 
 class DrawList {
  public:
+  struct Sprite {
+    float cx, cy, w, h, angle, u0, v0, u1, v1;
+    platform::Rgba color;
+    bool flipX, flipY;
+  };
+  // Either a run of triangles or one sprite, drawn in order.
   struct Batch {
     const platform::Texture* texture = nullptr;
     std::optional<platform::PixelRect> clip;
     size_t firstIndex = 0, indexCount = 0;
+    int sprite = -1;  // index into sprites_ when this batch is a sprite
   };
 
   DrawList(const CanvasView& view, Resources* resources) : view_(view), resources_(resources) {}
@@ -54,6 +61,7 @@ class DrawList {
 
  private:
   void StartBatch(const platform::Texture* texture);
+  std::optional<platform::PixelRect> CurrentClip() const;
   platform::Vertex Make(Vec2 canvas, Vec2 uv, const Color& color) const;
 
   CanvasView view_;
@@ -61,6 +69,7 @@ class DrawList {
   std::vector<platform::Vertex> vertices_;
   std::vector<int> indices_;
   std::vector<Batch> batches_;
+  std::vector<Sprite> sprites_;
   std::vector<platform::PixelRect> clips_;
 };
 

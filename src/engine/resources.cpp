@@ -14,13 +14,6 @@ namespace engine {
 namespace {
 constexpr const char* kExtensions[] = {"", ".json", ".txt", ".svg", ".ogg", ".wav"};
 
-// Rasterise at sizes on a 1/8-octave ladder so small size changes reuse a texture.
-int StepUp(int pixels) {
-  if (pixels <= 16) return std::max(pixels, 1);
-  const double step = std::pow(2.0, 1.0 / 8.0);
-  const double k = std::ceil(std::log(pixels / 16.0) / std::log(step) - 1e-9);
-  return static_cast<int>(std::ceil(16.0 * std::pow(step, k)));
-}
 }  // namespace
 
 Resources::Resources(std::filesystem::path root) : root_(std::move(root)) {}
@@ -85,7 +78,8 @@ void Resources::ValidateSprite(std::string_view path) {
 
 SpriteTexture Resources::Sprite(std::string_view path, int pixelWidth, int pixelHeight) {
   if (!renderer_ || pixelWidth <= 0 || pixelHeight <= 0) return {};
-  const int w = StepUp(pixelWidth), h = StepUp(pixelHeight);
+  // Exact sizes keep the picture's proportions; callers quantise growing scales themselves.
+  const int w = pixelWidth, h = pixelHeight;
   std::string key = std::string(path) + "@" + std::to_string(w) + "x" + std::to_string(h);
   auto it = textures_.find(key);
   if (it == textures_.end()) {

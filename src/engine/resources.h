@@ -39,8 +39,7 @@ class Resources {
   platform::Renderer* GetRenderer() const { return renderer_; }
   platform::TextRasterizer* Fonts() const { return text_; }
 
-  // The sprite rasterised at about the asked pixel size (rounded up to a small step so that a
-  // growing node does not rasterise every frame). Throws AssetError for a bad SVG.
+  // The sprite rasterised at this pixel size, cached. Throws AssetError for a bad SVG.
   SpriteTexture Sprite(std::string_view path, int pixelWidth, int pixelHeight);
   // Checks the sprite parses (start-up validation and preloading) without keeping a texture.
   void ValidateSprite(std::string_view path);

@@ -41,6 +41,11 @@ class Renderer {
   // A null texture draws plain colour.
   virtual void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const int> indices) = 0;
+  // One upright or rotated rectangle of a texture (or plain colour when null): sampled without
+  // the seams a pair of triangles can show. Angle in degrees, clockwise on screen, about the centre.
+  virtual void DrawSprite(const Texture* texture, float centreX, float centreY, float width, float height,
+                          float angle, float u0, float v0, float u1, float v1, Rgba color, bool flipX,
+                          bool flipY) = 0;
   virtual void SetClip(std::optional<PixelRect> clip) = 0;
   virtual void EndFrame() = 0;  // presents
   virtual Bitmap ReadPixels() = 0;

@@ -77,6 +77,27 @@ class SdlRenderer : public Renderer {
     SDL_RenderGeometry(renderer_, t, sdlVertices_.data(), count, sdlIndices_.data(), static_cast<int>(sdlIndices_.size()));
   }
 
+  void DrawSprite(const Texture* texture, float cx, float cy, float w, float h, float angle, float u0, float v0,
+                  float u1, float v1, Rgba c, bool flipX, bool flipY) override {
+    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
+    if (!texture) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+      SDL_RenderFillRectF(renderer_, &dst);
+      return;
+    }
+    auto* t = static_cast<const SdlTexture*>(texture);
+    const int tw = t->Width(), th = t->Height();
+    const int x0 = static_cast<int>(std::lround(u0 * tw)), y0 = static_cast<int>(std::lround(v0 * th));
+    const int x1 = static_cast<int>(std::lround(u1 * tw)), y1 = static_cast<int>(std::lround(v1 * th));
+    if (x1 <= x0 || y1 <= y0) return;
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(t->Get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
+    SDL_SetTextureAlphaMod(t->Get(), ToByte(c.a));
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(renderer_, t->Get(), &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+
   void SetClip(std::optional<PixelRect> clip) override {
     if (!clip) {
       SDL_RenderSetClipRect(renderer_, nullptr);
