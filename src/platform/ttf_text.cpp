@@ -12,6 +12,7 @@
 #include <system_error>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -130,8 +131,7 @@ class TtfTextRasterizer final : public TextRasterizer {
   TtfTextRasterizer() : started_(TTF_Init() == 0) {}
 
   ~TtfTextRasterizer() override {
-    for (auto& [key, font] : cache_)
-      if (font) TTF_CloseFont(font);
+    for (auto& [key, font] : cache_) TTF_CloseFont(font);
     if (started_) TTF_Quit();
   }
 
@@ -210,10 +210,10 @@ class TtfTextRasterizer final : public TextRasterizer {
 
   TTF_Font* Open(const FontFace& face, int size) {
     FontKey key{face.file, face.index, size};
-    auto it = cache_.find(key);
-    if (it == cache_.end())
-      it = cache_.emplace(key, TTF_OpenFontIndex(face.file.c_str(), size, face.index)).first;
-    return it->second;
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
+    if (font) cache_.emplace(std::move(key), font);
+    return font;
   }
 
   TTF_Font* Font(Context& ctx, int slot) {
@@ -374,7 +374,7 @@ class TtfTextRasterizer final : public TextRasterizer {
 
   bool started_;
   std::unordered_map<std::string, FontSpec> fonts_;
-  std::map<FontKey, TTF_Font*> cache_;  // null for a face that failed to open
+  std::map<FontKey, TTF_Font*> cache_;
 };
 
 // Where the baseline lies in a run's surface: at the ascent, lower when a glyph rises above it.
