@@ -344,7 +344,8 @@ void Sequence::Render(float from, float to, bool backward, bool fresh, bool sile
         Tween& t = *it.tween;
         const float span = t.Span(), end = it.start + span;
         if (t.killed_ || end < from || (end == from && !fresh)) continue;
-        t.GotoChild(std::min(to - it.start, span), false, silent);
+        // Compared, not subtracted: (start + span) - start may round below span.
+        t.GotoChild(end <= to || to >= duration_ ? span : to - it.start, false, silent);
       } else if (!silent && (it.start > from || (fresh && it.start == from))) {
         it.call();
       }
@@ -357,7 +358,7 @@ void Sequence::Render(float from, float to, bool backward, bool fresh, bool sile
     if (it->tween) {
       Tween& t = *it->tween;
       if (t.killed_ || !t.started_ || it->start + t.Span() < to || (it->start == from && !fresh)) continue;
-      t.GotoChild(std::max(to - it->start, 0.0f), true, silent);
+      t.GotoChild(to <= it->start ? 0.0f : to - it->start, true, silent);
     } else if (!silent && it->start >= to && (it->start < from || fresh)) {
       it->call();
     }
