@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/draw.h"
+#include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/resources.h"
 #include "engine/template_props.h"
@@ -44,6 +45,10 @@ void Image::Load(const nlohmann::json& props) {
   fillClockwise_ = props::Bool(props, "fillClockwise", fillClockwise_);
   preserveAspect_ = props::Bool(props, "preserveAspect", preserveAspect_);
   raycastTarget_ = props::Bool(props, "raycastTarget", raycastTarget_);
+}
+
+void Image::Awake() {
+  if (!sprite_.empty() && Engine::HasCurrent()) Engine::Current().GetResources().CheckSprite(sprite_);
 }
 
 void Image::Draw(DrawList& list) {

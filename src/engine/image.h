@@ -26,6 +26,8 @@ class Image : public Component, public PointerHandler {
   void SetRaycastTarget(bool on) { raycastTarget_ = on; }
 
   void Load(const nlohmann::json& props) override;
+  // Checks the sprite when the picture is created, so a broken file shows before it is drawn.
+  void Awake() override;
   void Draw(DrawList& list) override;
   const char* TypeName() const override { return "Image"; }
   bool Interactable() const override { return raycastTarget_; }

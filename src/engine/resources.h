@@ -41,7 +41,9 @@ class Resources {
 
   // The sprite rasterised at this pixel size, cached. Throws AssetError for a bad SVG.
   SpriteTexture Sprite(std::string_view path, int pixelWidth, int pixelHeight);
-  // Checks the sprite parses (start-up validation and preloading) without keeping a texture.
+  // Reads and checks the sprite's document once (cheap; no rasterising). Throws AssetError.
+  void CheckSprite(std::string_view path) { SvgText(path); }
+  // Also rasterises it once, without keeping a texture (asset checks).
   void ValidateSprite(std::string_view path);
   // Loads "font/font_common"-style font descriptions into the text rasteriser once.
   void EnsureFont(std::string_view path);

@@ -19,9 +19,22 @@ std::string LoadError(const std::filesystem::path& file) {
   return "cannot load sound '" + file.string() + "': " + Mix_GetError();
 }
 
+// No sound card and no sound server: probing would only fill stderr with ALSA's complaints.
+bool NothingToPlayOn() {
+  if (SDL_getenv("SDL_AUDIODRIVER")) return false;
+  std::error_code ec;
+  if (std::filesystem::exists("/dev/snd", ec)) return false;
+  if (SDL_getenv("PULSE_SERVER")) return false;
+  const char* runtime = SDL_getenv("XDG_RUNTIME_DIR");
+  if (!runtime) return true;
+  const std::filesystem::path dir(runtime);
+  return !std::filesystem::exists(dir / "pulse" / "native", ec) && !std::filesystem::exists(dir / "pipewire-0", ec);
+}
+
 class MixerAudio : public Audio {
  public:
   MixerAudio() {
+    if (NothingToPlayOn()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     ownsSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     opened_ = Open();
     if (!opened_) {

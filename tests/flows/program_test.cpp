@@ -1,0 +1,117 @@
+// The zorvane program's answers to bad input: clear one-line messages and the documented exit codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int code;
+  std::string output;
+};
+
+Result RunGame(const std::string& args) {
+  const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(ZORVANE_BINARY) + "' " + args + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  std::string out;
+  std::array<char, 512> buf{};
+  while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+  const int status = pipe ? pclose(pipe) : -1;
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::path(::testing::TempDir()) / ("zorvane-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void Write(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+  }
+  std::string Headless() const { return "--headless --profile '" + (dir / "profile").string() + "' "; }
+  // A copy of the assets that a test may break.
+  fs::path CopyAssets() {
+    const fs::path copy = dir / "assets";
+    fs::copy(ZORVANE_TEST_ASSETS, copy, fs::copy_options::recursive);
+    return copy;
+  }
+  fs::path dir;
+};
+
+TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
+  struct Case { const char* script; const char* message; };
+  const Case cases[] = {
+      {"wait 1\njump 3\n", ":2: unknown step \"jump\""},
+      {"tap 10\n", ":1: expected: tap X Y"},
+      {"wait soon\n", ":1: \"soon\" is not a number"},
+      {"key home\n", ":1: unknown key \"home\""},
+      {"clock \"2026-13-01 00:00:00\"\n", ":1: \"2026-13-01 00:00:00\" is not a date"},
+      {"expect logo visible\n", ":1: expected: expect PATH exists|active|text VALUE"},
+  };
+  for (const Case& c : cases) {
+    Write(dir / "s.txt", c.script);
+    const Result r = RunGame(Headless() + "--script '" + (dir / "s.txt").string() + "'");
+    EXPECT_EQ(r.code, 2) << c.script;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST_F(ProgramTest, FailedExpectationExitsOne) {
+  Write(dir / "s.txt", "# comments and blank lines are fine\n\nwait 0.2\nexpect logo active\nexpect nowhere exists\n");
+  const Result r = RunGame(Headless() + "--script '" + (dir / "s.txt").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find(":5: expected \"nowhere\" to exist"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
+  struct Case { const char* file; const char* content; const char* message; };
+  const Case cases[] = {
+      {"Scenes/Splash.json", "{ \"name\": ", "Splash.json: malformed JSON"},
+      {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Nope\"}]}", "MainScene.json: /Node: unknown component type \"Nope\""},
+      {"Textures/splash/logo_emblem.svg", "not svg at all", "logo_emblem.svg: not an SVG document"},
+      {"font/font_common.json", "{\"faces\": [{\"file\": \"/nonexistent/face.ttf\"}]}", "/nonexistent/face.ttf"},
+  };
+  for (const Case& c : cases) {
+    const fs::path assets = CopyAssets();
+    Write(assets / c.file, c.content);
+    const Result r = RunGame(Headless() + "--assets '" + assets.string() + "' --screenshot '" +
+                         (dir / "x.png").string() + "'");
+    EXPECT_EQ(r.code, 1) << c.file << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    fs::remove_all(assets);
+  }
+}
+
+TEST_F(ProgramTest, DamagedProfileIsReportedAndLeftAlone) {
+  const std::string junk = "this is not a database, and it must survive";
+  Write(dir / "profile" / "prefs.sqlite", junk);
+  const Result r = RunGame(Headless() + "--screenshot '" + (dir / "x.png").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("prefs.sqlite"), std::string::npos) << r.output;
+  std::ifstream in(dir / "profile" / "prefs.sqlite", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), junk);
+}
+
+TEST_F(ProgramTest, NoDisplayWithoutHeadlessSaysSo) {
+  if (getenv("DISPLAY") && *getenv("DISPLAY")) GTEST_SKIP() << "a display is available";
+  const Result plain = RunGame("--profile '" + (dir / "profile").string() + "' --screenshot '" + (dir / "x.png").string() + "'");
+  EXPECT_EQ(plain.code, 1);
+  EXPECT_NE(plain.output.find("no display"), std::string::npos) << plain.output;
+}
+
+TEST_F(ProgramTest, HeadlessNeedsAScriptOrAScreenshot) {
+  const Result r = RunGame(Headless());
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("--headless needs"), std::string::npos) << r.output;
+}
+
+}  // namespace
