@@ -39,11 +39,18 @@ std::filesystem::path FindAssets(const std::filesystem::path& given) {
     return given;
   }
   if (const char* env = std::getenv("ZORVANE_ASSETS"); env && HasAssets(env)) return env;
-#ifdef ZORVANE_INSTALLED_ASSETS
-  if (HasAssets(ZORVANE_INSTALLED_ASSETS)) return ZORVANE_INSTALLED_ASSETS;
-#endif
+  // An installed program finds its assets beside it (<prefix>/bin -> <prefix>/share/zorvane),
+  // wherever the prefix was moved; a build-tree program uses the source tree.
+  if (char* base = SDL_GetBasePath()) {
+    const std::filesystem::path beside = std::filesystem::path(base) / ".." / "share" / "zorvane";
+    SDL_free(base);
+    if (HasAssets(beside)) return beside.lexically_normal();
+  }
 #ifdef ZORVANE_SOURCE_ASSETS
   if (HasAssets(ZORVANE_SOURCE_ASSETS)) return ZORVANE_SOURCE_ASSETS;
+#endif
+#ifdef ZORVANE_INSTALLED_ASSETS
+  if (HasAssets(ZORVANE_INSTALLED_ASSETS)) return ZORVANE_INSTALLED_ASSETS;
 #endif
   throw FatalError("the game's assets were not found; pass their folder with ZORVANE_ASSETS");
 }
