@@ -428,7 +428,10 @@ void TweenManager::Update(float dt) {
 void TweenManager::KillTarget(const void* key, bool complete) {
   if (!key) return;
   ++busy_;
-  for (size_t i = 0; i < tweens_.size(); ++i) {
+  // Tweens that completion callbacks start meanwhile are left alone (a self-restarting
+  // tween would otherwise be completed for ever).
+  const size_t n = tweens_.size();
+  for (size_t i = 0; i < n; ++i) {
     TweenPtr t = tweens_[i];
     if (!t->parent_) t->KillMatching(key, complete);
   }

@@ -491,6 +491,18 @@ TEST_F(TweenTest, KillTargetWithCompleteFinishesNestedTweens) {
   EXPECT_TRUE(s->IsComplete());
 }
 
+TEST_F(TweenTest, CompletingASelfRestartingTweenEnds) {
+  std::function<void()> again = [&] { ToX(x + 1, 1)->OnComplete(again); };
+  again();
+  tweens.Update(0.5f);
+  tweens.KillTarget(&x, true);
+  EXPECT_EQ(x, 1);
+  EXPECT_EQ(tweens.ActiveCount(), 1);  // the next one, started by the completion
+  tweens.Update(1);
+  EXPECT_EQ(x, 2);
+  tweens.KillAll();
+}
+
 TEST_F(TweenTest, KillingInsideDestructorsAndDroppedHandlesIsSafe) {
   // A capture whose destruction calls back into the manager, as a component holding tweens might.
   struct Guard {
