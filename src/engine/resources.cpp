@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/errors.h"
-#include "platform/font_spec.h"
+#include "platform/font_set.h"
 #include "platform/svg.h"
 
 namespace engine {
@@ -95,8 +95,8 @@ void Resources::EnsureFont(std::string_view path) {
   if (!text_ || fonts_.count(path)) return;
   const nlohmann::json& doc = LoadJson(path);
   std::string error;
-  platform::FontSpec spec = platform::LoadFontSpec(doc, root_, &error);
-  if (!error.empty() || !text_->LoadFont(std::string(path), spec, &error))
+  platform::FontSet fontSet = platform::LoadFontSet(doc, root_, &error);
+  if (!error.empty() || !text_->LoadFont(std::string(path), fontSet, &error))
     throw AssetError(Locate(path)->string(), error);
   fonts_.emplace(std::string(path), true);
 }

@@ -15,7 +15,7 @@ struct FontFace {
 };
 
 // A named font: faces tried in order for each character; the CJK faces serve Han and kana.
-struct FontSpec {
+struct FontSet {
   std::vector<FontFace> faces;
   FontFace cjkJapanese;  // used when the text is Japanese (kana present, or preferJapanese)
   FontFace cjkChinese;
@@ -41,7 +41,7 @@ class TextRasterizer {
  public:
   virtual ~TextRasterizer() = default;
   // Returns false and fills `error` (naming the file) when a face cannot be opened.
-  virtual bool LoadFont(const std::string& name, const FontSpec& spec, std::string* error) = 0;
+  virtual bool LoadFont(const std::string& name, const FontSet& fontSet, std::string* error) = 0;
   virtual bool HasFont(const std::string& name) const = 0;
   virtual TextLayout Measure(std::string_view utf8, const TextStyle& style) = 0;
   // White glyphs with coverage in alpha, so a tint colours them; empty for empty text.

@@ -135,15 +135,15 @@ class TtfTextRasterizer final : public TextRasterizer {
     if (started_) TTF_Quit();
   }
 
-  bool LoadFont(const std::string& name, const FontSpec& spec, std::string* error) override {
+  bool LoadFont(const std::string& name, const FontSet& fontSet, std::string* error) override {
     auto fail = [&](const std::string& message) {
       if (error) *error = message;
       return false;
     };
     if (!started_) return fail(std::string("SDL_ttf cannot start: ") + TTF_GetError());
     std::vector<const FontFace*> all;
-    for (const auto& f : spec.faces) all.push_back(&f);
-    for (const auto* f : {&spec.cjkJapanese, &spec.cjkChinese})
+    for (const auto& f : fontSet.faces) all.push_back(&f);
+    for (const auto* f : {&fontSet.cjkJapanese, &fontSet.cjkChinese})
       if (!f->file.empty()) all.push_back(f);
     if (all.empty()) return fail("font " + name + " lists no faces");
     for (const FontFace* f : all) {
@@ -154,7 +154,7 @@ class TtfTextRasterizer final : public TextRasterizer {
         return fail("cannot open face " + std::to_string(f->index) + " of font file " + f->file +
                     ": " + TTF_GetError());
     }
-    fonts_[name] = spec;
+    fonts_[name] = fontSet;
     return true;
   }
 
@@ -162,7 +162,7 @@ class TtfTextRasterizer final : public TextRasterizer {
 
   TextLayout Measure(std::string_view utf8, const TextStyle& style) override {
     auto ctx = MakeContext(style);
-    if (!ctx.spec) return {};
+    if (!ctx.fontSet) return {};
     const Layout layout = Lay(ctx, Decode(utf8), style);
     return {layout.width, layout.height, static_cast<int>(layout.lines.size())};
   }
@@ -171,7 +171,7 @@ class TtfTextRasterizer final : public TextRasterizer {
 
   FontFace ResolveFace(std::string_view utf8, char32_t c, const TextStyle& style) override {
     auto ctx = MakeContext(style);
-    if (!ctx.spec) return {};
+    if (!ctx.fontSet) return {};
     ctx.japanese = ctx.japanese || std::ranges::any_of(Decode(utf8), IsKana);
     const FontFace* face = ctx.Face(Resolve(ctx, c));
     return face ? *face : FontFace{};
@@ -181,17 +181,17 @@ class TtfTextRasterizer final : public TextRasterizer {
   // One call's view: the font, its pixel size and the faces opened so far. Slots are the faces in
   // order, then the CJK face.
   struct Context {
-    const FontSpec* spec = nullptr;
+    const FontSet* fontSet = nullptr;
     int size = 0;
     bool japanese = false;
     std::vector<TTF_Font*> fonts;
     std::vector<bool> tried;
 
-    int CjkSlot() const { return static_cast<int>(spec->faces.size()); }
+    int CjkSlot() const { return static_cast<int>(fontSet->faces.size()); }
     const FontFace* Face(int slot) const {
-      if (slot < CjkSlot()) return &spec->faces[slot];
-      const FontFace* first = japanese ? &spec->cjkJapanese : &spec->cjkChinese;
-      const FontFace* other = japanese ? &spec->cjkChinese : &spec->cjkJapanese;
+      if (slot < CjkSlot()) return &fontSet->faces[slot];
+      const FontFace* first = japanese ? &fontSet->cjkJapanese : &fontSet->cjkChinese;
+      const FontFace* other = japanese ? &fontSet->cjkChinese : &fontSet->cjkJapanese;
       return !first->file.empty() ? first : !other->file.empty() ? other : nullptr;
     }
   };
@@ -200,7 +200,7 @@ class TtfTextRasterizer final : public TextRasterizer {
     Context ctx;
     auto it = fonts_.find(style.font);
     if (it == fonts_.end()) return ctx;
-    ctx.spec = &it->second;
+    ctx.fontSet = &it->second;
     ctx.size = static_cast<int>(std::clamp(std::lround(style.pixelSize), 1L, 2048L));
     ctx.japanese = style.preferJapanese;
     ctx.fonts.assign(it->second.faces.size() + 1, nullptr);
@@ -353,7 +353,7 @@ class TtfTextRasterizer final : public TextRasterizer {
       begin = i + 1;
     }
     if (std::ranges::none_of(used, [](bool u) { return u; }))
-      used[ctx.spec->faces.empty() ? ctx.CjkSlot() : 0] = true;
+      used[ctx.fontSet->faces.empty() ? ctx.CjkSlot() : 0] = true;
     int ascent = 0, descent = 0, skip = 0;
     for (size_t slot = 0; slot < used.size(); ++slot) {
       TTF_Font* font = used[slot] ? Font(ctx, static_cast<int>(slot)) : nullptr;
@@ -373,7 +373,7 @@ class TtfTextRasterizer final : public TextRasterizer {
   }
 
   bool started_;
-  std::unordered_map<std::string, FontSpec> fonts_;
+  std::unordered_map<std::string, FontSet> fonts_;
   std::map<FontKey, TTF_Font*> cache_;
 };
 
@@ -414,7 +414,7 @@ void Composite(Bitmap* dst, SDL_Surface* surface, int x0, int y0) {
 
 Bitmap TtfTextRasterizer::Render(std::string_view utf8, const TextStyle& style) {
   auto ctx = MakeContext(style);
-  if (!ctx.spec) return {};
+  if (!ctx.fontSet) return {};
   const std::u32string text = Decode(utf8);
   const Layout layout = Lay(ctx, text, style);
   if (layout.width <= 0 || layout.height <= 0) return Bitmap(layout.width, layout.height);

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "platform/font_spec.h"
+#include "platform/font_set.h"
 #include "platform/text.h"
 
 namespace {
@@ -21,12 +21,12 @@ using platform::TextStyle;
 
 const std::filesystem::path kAssets = ZORVANE_TEST_ASSETS;
 
-platform::FontSpec AssetSpec(const std::string& name) {
+platform::FontSet AssetFonts(const std::string& name) {
   std::ifstream in(kAssets / "font" / (name + ".json"));
   std::string error;
-  platform::FontSpec spec = platform::LoadFontSpec(nlohmann::json::parse(in), kAssets, &error);
+  platform::FontSet fontSet = platform::LoadFontSet(nlohmann::json::parse(in), kAssets, &error);
   EXPECT_EQ(error, "") << name;
-  return spec;
+  return fontSet;
 }
 
 std::u32string Chars(std::string_view utf8) {
@@ -73,9 +73,9 @@ class TextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"font_common", "font_ru"}) {
-      specs[name] = AssetSpec(name);
+      fontSets[name] = AssetFonts(name);
       std::string error;
-      ASSERT_TRUE(text->LoadFont(name, specs[name], &error)) << error;
+      ASSERT_TRUE(text->LoadFont(name, fontSets[name], &error)) << error;
     }
   }
 
@@ -95,7 +95,7 @@ class TextTest : public ::testing::Test {
   }
 
   std::unique_ptr<platform::TextRasterizer> text = platform::MakeTtfTextRasterizer();
-  std::map<std::string, platform::FontSpec> specs;
+  std::map<std::string, platform::FontSet> fontSets;
 };
 
 TEST_F(TextTest, EveryLanguageDrawsRealGlyphsFromTheRightFace) {
@@ -180,7 +180,7 @@ TEST_F(TextTest, LineHeightFollowsLineSpacing) {
   const int single = text->Measure("A\nB", style).height;
   style.lineSpacing = 2;
   const int doubled = text->Measure("A\nB", style).height;
-  OpenFace comfortaa(specs["font_common"].faces[0]);
+  OpenFace comfortaa(fontSets["font_common"].faces[0]);
   EXPECT_EQ(doubled - single, TTF_FontLineSkip(comfortaa.font.get()));
 }
 
@@ -205,7 +205,7 @@ TEST_F(TextTest, RunsOfDifferentFacesShareTheBaseline) {
   const TextStyle style = Style();
   const platform::Bitmap latin = text->Render("H", style), cjk = text->Render("工", style);
   const platform::Bitmap mixed = text->Render("H工", style);
-  OpenFace comfortaa(specs["font_common"].faces[0]), noto(specs["font_common"].cjkChinese);
+  OpenFace comfortaa(fontSets["font_common"].faces[0]), noto(fontSets["font_common"].cjkChinese);
   const int ascentLatin = TTF_FontAscent(comfortaa.font.get());
   const int ascentCjk = TTF_FontAscent(noto.font.get());
   const int top = std::max(ascentLatin, ascentCjk);
@@ -218,7 +218,7 @@ TEST_F(TextTest, RunsOfDifferentFacesShareTheBaseline) {
 
 TEST_F(TextTest, GlyphsBeyondTheFaceMetricsAreNotClipped) {
   // Comfortaa's accented capitals rise above its ascent.
-  OpenFace comfortaa(specs["font_common"].faces[0]);
+  OpenFace comfortaa(fontSets["font_common"].faces[0]);
   for (const char* utf8 : {"ÃÉÇ Ǻ", "Ação", "Йё"}) {
     SDL_Surface* own = TTF_RenderUTF8_Blended(comfortaa.font.get(), utf8, {255, 255, 255, 255});
     ASSERT_NE(own, nullptr);
@@ -232,39 +232,39 @@ TEST_F(TextTest, GlyphsBeyondTheFaceMetricsAreNotClipped) {
 }
 
 TEST_F(TextTest, UnopenableFacesAreNamedInTheError) {
-  const std::string comfortaa = specs["font_common"].faces[0].file;
+  const std::string comfortaa = fontSets["font_common"].faces[0].file;
   const std::string notAFont = (kAssets / "font" / "font_ru.json").string();
   const FontFace cases[] = {{"/nonexistent/Missing.ttf", 0}, {notAFont, 0}, {comfortaa, 7}};
   for (const FontFace& face : cases) {
-    platform::FontSpec spec = specs["font_common"];
-    spec.faces.push_back(face);
+    platform::FontSet fontSet = fontSets["font_common"];
+    fontSet.faces.push_back(face);
     std::string error;
-    EXPECT_FALSE(text->LoadFont("broken", spec, &error));
+    EXPECT_FALSE(text->LoadFont("broken", fontSet, &error));
     EXPECT_NE(error.find(face.file), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     EXPECT_FALSE(text->HasFont("broken"));
   }
 }
 
-TEST(FontSpecTest, PathsResolveAgainstAssetsAndFirstExistingWins) {
+TEST(FontSetTest, PathsResolveAgainstAssetsAndFirstExistingWins) {
   const std::string ru = (kAssets / "font" / "font_ru.json").string();
   const auto doc = nlohmann::json::parse(R"({
     "faces": [{"file": ["font/none.ttf", "font/font_ru.json"]}, {"file": "/abs/x.ttf", "index": 3}],
     "cjkChinese": {"file": ["font/none.ttf", "font/gone.ttf"], "index": 2}})");
   std::string error;
-  const platform::FontSpec spec = platform::LoadFontSpec(doc, kAssets, &error);
+  const platform::FontSet fontSet = platform::LoadFontSet(doc, kAssets, &error);
   EXPECT_EQ(error, "");
-  ASSERT_EQ(spec.faces.size(), 2u);
-  EXPECT_EQ(spec.faces[0].file, ru);
-  EXPECT_EQ(spec.faces[1].file, "/abs/x.ttf");
-  EXPECT_EQ(spec.faces[1].index, 3);
-  EXPECT_EQ(spec.cjkChinese.file, (kAssets / "font" / "none.ttf").string());  // reported when opened
-  EXPECT_EQ(spec.cjkJapanese.file, "");
+  ASSERT_EQ(fontSet.faces.size(), 2u);
+  EXPECT_EQ(fontSet.faces[0].file, ru);
+  EXPECT_EQ(fontSet.faces[1].file, "/abs/x.ttf");
+  EXPECT_EQ(fontSet.faces[1].index, 3);
+  EXPECT_EQ(fontSet.cjkChinese.file, (kAssets / "font" / "none.ttf").string());  // reported when opened
+  EXPECT_EQ(fontSet.cjkJapanese.file, "");
 
   for (const char* bad : {R"([])", R"({"faces": 3})", R"({"faces": [{"index": 0}]})",
                           R"({"faces": [{"file": "a.ttf", "index": -1}]})", R"({"faces": []})"}) {
     error.clear();
-    EXPECT_TRUE(platform::LoadFontSpec(nlohmann::json::parse(bad), kAssets, &error).faces.empty());
+    EXPECT_TRUE(platform::LoadFontSet(nlohmann::json::parse(bad), kAssets, &error).faces.empty());
     EXPECT_NE(error, "") << bad;
   }
 }

@@ -11,8 +11,8 @@ namespace platform {
 
 // {"faces":[{"file":..., "index":0}], "cjkJapanese":{...}, "cjkChinese":{...}}. A "file" is a path
 // or a list of paths (first existing wins); relative paths are taken from `assetRoot`. On a
-// malformed document returns an empty spec and fills `error`; `error` is left alone otherwise.
-FontSpec LoadFontSpec(const nlohmann::json& doc, const std::filesystem::path& assetRoot,
+// malformed document returns an empty fontSet and fills `error`; `error` is left alone otherwise.
+FontSet LoadFontSet(const nlohmann::json& doc, const std::filesystem::path& assetRoot,
                       std::string* error);
 
 }  // namespace platform

@@ -1,5 +1,5 @@
 // Font description parsing: face entries, path alternatives, asset-relative paths.
-#include "platform/font_spec.h"
+#include "platform/font_set.h"
 
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -53,31 +53,31 @@ std::optional<std::string> ReadFace(const nlohmann::json& entry, const std::file
 
 }  // namespace
 
-FontSpec LoadFontSpec(const nlohmann::json& doc, const std::filesystem::path& assetRoot,
+FontSet LoadFontSet(const nlohmann::json& doc, const std::filesystem::path& assetRoot,
                       std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = "font description: " + message;
-    return FontSpec{};
+    return FontSet{};
   };
   if (!doc.is_object()) return fail("expected an object");
-  FontSpec spec;
+  FontSet fontSet;
   auto faces = doc.find("faces");
   if (faces == doc.end() || !faces->is_array()) return fail("\"faces\" must be a list");
   for (const auto& entry : *faces) {
     FontFace face;
     if (auto message = ReadFace(entry, assetRoot, &face)) return fail(*message);
-    spec.faces.push_back(std::move(face));
+    fontSet.faces.push_back(std::move(face));
   }
-  for (auto [key, face] : {std::pair{"cjkJapanese", &spec.cjkJapanese},
-                           std::pair{"cjkChinese", &spec.cjkChinese}}) {
+  for (auto [key, face] : {std::pair{"cjkJapanese", &fontSet.cjkJapanese},
+                           std::pair{"cjkChinese", &fontSet.cjkChinese}}) {
     auto entry = doc.find(key);
     if (entry == doc.end()) continue;
     if (auto message = ReadFace(*entry, assetRoot, face))
       return fail(std::string(key) + ": " + *message);
   }
-  if (spec.faces.empty() && spec.cjkJapanese.file.empty() && spec.cjkChinese.file.empty())
+  if (fontSet.faces.empty() && fontSet.cjkJapanese.file.empty() && fontSet.cjkChinese.file.empty())
     return fail("no faces");
-  return spec;
+  return fontSet;
 }
 
 }  // namespace platform
