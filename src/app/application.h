@@ -69,6 +69,8 @@ class Application {
   // Centre of a node's rectangle in canvas coordinates.
   static engine::Vec2 CentreOf(const engine::Node* node);
   void Screenshot(const std::filesystem::path& png);
+  // Draws the current scene to the window, as the frame loop does when something changed.
+  void DrawFrame() { Draw(); }
   void SetClock(const platform::DateTime& now);
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
