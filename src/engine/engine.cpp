@@ -48,8 +48,10 @@ Engine::Engine(Resources& resources, Services services)
 
 Engine::~Engine() {
   loads_.clear();
+  // Marked first, so destroy handlers that destroy other nodes of the scene queue nothing.
+  if (scene_) scene_->MarkDestroyedRecursive();
   scene_.reset();
-  CollectDestroyed();
+  pendingDestroy_.clear();
   tweens_->KillAll();
   Node::onMarkedDestroyed = nullptr;
   Node::pendingDestroy = nullptr;
