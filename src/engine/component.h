@@ -67,6 +67,7 @@ class Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
+  bool live_ = false;  // between an OnEnable and its OnDisable
 };
 
 }  // namespace engine

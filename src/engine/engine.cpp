@@ -133,14 +133,18 @@ void Engine::Step(float dt) {
 void Engine::UpdateTree(float dt) {
   if (!scene_) return;
   updateList_.clear();
-  CollectUpdates(scene_.get(), updateList_);
-  // Starts first (components added during this pass start next frame), then updates.
+  Node* const scene = scene_.get();
+  CollectUpdates(scene, updateList_);
+  // Starts first (components added during this pass start next frame), then updates. A handler
+  // that loads another scene frees the rest of the list: the old scene's frame ends there.
   for (Component* c : updateList_) {
+    if (scene_.get() != scene) return;
     if (c->GetNode()->IsDestroyed() || !c->awoken_ || c->started_) continue;
     c->started_ = true;
     c->Start();
   }
   for (Component* c : updateList_) {
+    if (scene_.get() != scene) return;
     if (c->GetNode()->IsDestroyed() || !c->started_ || !c->Enabled() || !c->GetNode()->ActiveInHierarchy()) continue;
     c->Update(dt);
   }

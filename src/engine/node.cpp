@@ -8,18 +8,26 @@
 namespace engine {
 
 namespace {
+// By index: handlers may add components and children while this runs.
 void ForEachComponent(Node* node, const auto& fn) {
-  for (auto& c : node->Components()) fn(c.get());
+  for (size_t i = 0; i < node->Components().size(); ++i) fn(node->Components()[i].get());
   for (size_t i = 0; i < node->ChildCount(); ++i) ForEachComponent(node->Child(i), fn);
 }
 }  // namespace
+
+// OnEnable and OnDisable strictly alternate, whatever order activity and awakening happen in.
+void Node::SyncEnabled(Component* c) {
+  const bool want = c->awoken_ && c->enabled_ && c->node_ && !c->node_->destroyed_ && c->node_->ActiveInHierarchy();
+  if (want == c->live_) return;
+  c->live_ = want;
+  if (want) c->OnEnable(); else c->OnDisable();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   Node::MarkChanged();
-  if (!awoken_ || !node_ || !node_->ActiveInHierarchy()) return;
-  if (enabled) OnEnable(); else OnDisable();
+  Node::SyncEnabled(this);
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {}
@@ -27,13 +35,18 @@ Node::Node(std::string name) : name_(std::move(name)) {}
 Node::~Node() {
   // Children first, newest last-drawn first, so their handlers still see their parents.
   while (!children_.empty()) children_.pop_back();
-  const bool live = ActiveInHierarchy();
-  for (auto& c : components_) {
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component* c = components_[i].get();
     if (!c->awoken_) continue;
-    if (live && c->enabled_) c->OnDisable();
+    if (c->live_) {
+      c->live_ = false;
+      c->OnDisable();
+    }
     c->OnDestroy();
   }
   components_.clear();
+  // A tree freed by its owner may hold nodes still waiting for the end of the frame.
+  if (destroyed_ && pendingDestroy) std::erase(*pendingDestroy, this);
   MarkChanged();
 }
 
@@ -156,13 +169,7 @@ void Node::SetActive(bool active) {
 void Node::NotifyActiveChanged(bool wasActive) {
   const bool now = ActiveInHierarchy();
   if (now == wasActive) return;
-  // A component below changes state only when every node between it and here is active itself.
-  ForEachComponent(this, [this, now](Component* c) {
-    if (!c->awoken_ || !c->enabled_) return;
-    for (const Node* n = c->node_; n != this; n = n->parent_)
-      if (!n->active_) return;
-    if (now) c->OnEnable(); else c->OnDisable();
-  });
+  ForEachComponent(this, [](Component* c) { SyncEnabled(c); });
 }
 
 void Node::SetPosition(Vec2 p) { if (!(p == position_)) { position_ = p; MarkChanged(); } }
@@ -220,21 +227,23 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
   if (buildDepth == 0) {
     raw->awoken_ = true;
     raw->Awake();
-    if (raw->enabled_ && ActiveInHierarchy()) raw->OnEnable();
+    SyncEnabled(raw);
   }
   MarkChanged();
   return raw;
 }
 
 void Node::AwakeTree(Node* node) {
-  ForEachComponent(node, [](Component* c) {
-    if (c->awoken_) return;
+  // Every Awake first, then the enables; what Awake adds awakes and enables on its own.
+  std::vector<Component*> waking;
+  ForEachComponent(node, [&waking](Component* c) {
+    if (!c->awoken_) waking.push_back(c);
+  });
+  for (Component* c : waking) {
     c->awoken_ = true;
     c->Awake();
-  });
-  ForEachComponent(node, [](Component* c) {
-    if (c->enabled_ && c->node_->ActiveInHierarchy() && !c->node_->destroyed_) c->OnEnable();
-  });
+  }
+  for (Component* c : waking) SyncEnabled(c);
 }
 
 void Node::MarkDestroyedRecursive() {

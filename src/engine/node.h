@@ -127,6 +127,9 @@ class Node {
 
  private:
   friend class Engine;
+  friend class Component;
+  // Runs OnEnable or OnDisable when a component's effective state differs from its last one.
+  static void SyncEnabled(Component* component);
   void MarkDestroyedRecursive();
   void NotifyActiveChanged(bool wasActive);
   std::unique_ptr<Node> Detach();

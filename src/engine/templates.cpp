@@ -16,6 +16,12 @@ namespace engine {
 
 namespace {
 
+// The name a node will have, for error messages before it is built.
+std::string NameIn(const nlohmann::json& j, const std::string& fallback) {
+  auto n = j.find("name");
+  return n != j.end() && n->is_string() ? n->get<std::string>() : fallback;
+}
+
 struct Builder {
   Resources& resources;
   std::set<std::string> stack;  // templates being built, to refuse cycles
@@ -24,15 +30,21 @@ struct Builder {
     if (!j.is_object()) throw AssetError(source, where + ": a node must be an object");
     std::unique_ptr<Node> node;
     if (auto t = j.find("template"); t != j.end()) {
-      if (!t->is_string()) throw AssetError(source, where + ": \"template\" must be a path");
-      node = BuildTemplate(t->get<std::string>());
+      if (!t->is_string()) throw AssetError(source, where + "/" + NameIn(j, "Node") + ": \"template\" must be a path");
+      const std::string ref = t->get<std::string>();
+      try {
+        node = BuildTemplate(ref);
+      } catch (const AssetError& e) {
+        // Say which node asked for it; the nested message names the template's own file.
+        throw AssetError(source, where + "/" + NameIn(j, ref) + ": in \"" + ref + "\": " + e.what());
+      }
     } else {
       node = std::make_unique<Node>("Node");
     }
     try {
       ApplyNodeProps(*node, j);
     } catch (const TemplateError& e) {
-      throw AssetError(source, where + ": " + e.what());
+      throw AssetError(source, where + "/" + NameIn(j, node->Name()) + ": " + e.what());
     }
     const std::string here = where + "/" + node->Name();
     if (auto cs = j.find("components"); cs != j.end()) {
