@@ -4,6 +4,7 @@
 #include "engine/image.h"
 #include "engine/particles.h"
 #include "engine/registry.h"
+#include "engine/rounded_rect.h"
 #include "engine/scroll_view.h"
 #include "engine/text.h"
 #include "engine/toggle.h"
@@ -20,6 +21,7 @@ void RegisterBuiltinComponents() {
   r.Register<ScrollView>("ScrollView");
   r.Register<GridLayout>("GridLayout");
   r.Register<ParticleBurst>("ParticleBurst");
+  r.Register<RoundedRect>("RoundedRect");
 }
 
 }  // namespace engine
