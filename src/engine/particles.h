@@ -12,6 +12,9 @@ class ParticleBurst : public Component {
  public:
   void Play();
   bool Playing() const { return !particles_.empty(); }
+  // One start colour for every particle (a merge burst takes its block's colour).
+  void SetColor(const Color& c) { colors_.assign(1, c); }
+  void SetPlayOnStart(bool on) { playOnStart_ = on; }
 
   void Load(const nlohmann::json& props) override;
   void Start() override;
