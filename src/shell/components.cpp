@@ -1,10 +1,14 @@
 // The game's component types by their template names.
 #include "shell/components.h"
 
+#include "core/audio_manager.h"
+#include "core/language.h"
 #include "engine/registry.h"
 #include "shell/splash.h"
 
 void RegisterSystemComponents() {
   auto& r = engine::ComponentRegistry::Instance();
   r.Register<Splash>("Splash");
+  r.Register<LanguageComponent>("LanguageComponent");
+  r.Register<AudioManager>("AudioManager");
 }
