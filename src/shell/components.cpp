@@ -4,6 +4,7 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "shell/main_component.h"
 #include "shell/splash.h"
 
 void RegisterSystemComponents() {
@@ -11,4 +12,5 @@ void RegisterSystemComponents() {
   r.Register<Splash>("Splash");
   r.Register<LanguageComponent>("LanguageComponent");
   r.Register<AudioManager>("AudioManager");
+  r.Register<Main>("Main");
 }

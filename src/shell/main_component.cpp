@@ -1,0 +1,23 @@
+// Start-up order of the services: tables first, then the profile, the reward stores and the timer.
+#include "shell/main_component.h"
+
+#include "core/configs.h"
+#include "core/global_timer.h"
+#include "core/gm.h"
+#include "engine/engine.h"
+#include "rewards/achive_data.h"
+#include "rewards/login_data.h"
+#include "rewards/task_data.h"
+
+void Main::Awake() {
+  engine::Time::SetTargetFrameRate(60);
+  engine::Time::SetMultiTouchEnabled(false);
+  Configs::LoadConfig();
+  GM::GetInstance().Init();
+  AchiveData::Initialize();
+  TaskData::Initialize();
+  LoginData::Initialize();
+  GlobalTimer::Initialize();
+}
+
+void Main::Update(float) { GlobalTimer::GetInstance().Update(); }
