@@ -2,6 +2,7 @@
 #include "core/gm.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/configs.h"
 #include "core/global_event_handle.h"
@@ -217,7 +218,21 @@ std::string GM::ReadInstallText() {
 }
 
 void GM::SaveInstallTime() {
-  if (ReadInstallText() == "-1") Store().SetString(kInitTime, ProfileText::FormatDate(Now()));
+  if (ReadInstallText() != "-1") return;
+  Store().SetString(kInitTime, ProfileText::FormatDate(Now()));
+  // A new profile spells out its starting values, so it reads the same in any tool.
+  auto initial = [this](const char* key, auto value) {
+    if (Store().HasKey(key)) return;
+    if constexpr (std::is_same_v<decltype(value), int>) Store().SetInt(key, value);
+    else Store().SetString(key, value);
+  };
+  initial(kDiamond, 0);
+  initial(kLv, 1);
+  initial(kExp, 0);
+  initial(kSkinID, 1);
+  initial(kSkinData, "0,1");
+  initial(kOldScore, "0,0,0");
+  initial(kRecordScore, "0,0,0");
 }
 
 platform::DateTime GM::GetInstallTime() {
