@@ -79,6 +79,8 @@ TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
       {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Nope\"}]}", "MainScene.json: /Node: unknown component type \"Nope\""},
       {"Textures/splash/logo_emblem.svg", "not svg at all", "logo_emblem.svg: not an SVG document"},
       {"font/font_common.json", "{\"faces\": [{\"file\": \"/nonexistent/face.ttf\"}]}", "/nonexistent/face.ttf"},
+      {"Config/Player.json", "[{\"ID\": 1, ", "Player.json"},
+      {"Config/Task.json", "[{\"ID\": \"one\"}]", "Task.json"},
   };
   for (const Case& c : cases) {
     const fs::path assets = CopyAssets();
