@@ -36,6 +36,7 @@ void LoginData::Initialize() {
 void LoginData::ResetForTests() {
   instance.reset();
   CoreHooks::AdvanceSignIn = nullptr;
+  CheckDot = nullptr;
 }
 
 void LoginData::RunSerialDay() {
@@ -71,6 +72,7 @@ void LoginData::SetSignInData(int id, int value) {
   auto days = GetSignInData();
   days[id - 1] = value;
   Store().SetString(kSignData, ConvertArrayToString(days));
+  if (CheckDot) CheckDot();
 }
 
 int LoginData::GetSerialLoginCount() const {

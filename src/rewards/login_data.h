@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/clock.h"
@@ -24,6 +25,10 @@ class LoginData {
   void SaveLastLoginTime(bool newUser);
   void ResetSignData();
   static std::string ConvertArrayToString(const std::array<std::int32_t, 7>& array);
+
+  // Asked to re-check the sign-in red dot after every change of a calendar day (a claim, the
+  // streak's advance); set by the red-dot service.
+  static inline std::function<void()> CheckDot;
 
   // Day states in the calendar.
   static constexpr std::int32_t kClosed = 0, kClaimable = 1, kClaimed = 2;

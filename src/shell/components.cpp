@@ -4,8 +4,13 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "shell/confirm.h"
+#include "shell/diagnostics.h"
+#include "shell/dialog_manager.h"
 #include "shell/main_component.h"
+#include "shell/setting.h"
 #include "shell/splash.h"
+#include "shell/toast_manager.h"
 
 void RegisterSystemComponents() {
   auto& r = engine::ComponentRegistry::Instance();
@@ -13,4 +18,13 @@ void RegisterSystemComponents() {
   r.Register<LanguageComponent>("LanguageComponent");
   r.Register<AudioManager>("AudioManager");
   r.Register<Main>("Main");
+  r.Register<DialogManager>("DialogManager");
+  r.Register<Confirm>("Confirm");
+  r.Register<Toast>("Toast");
+  r.Register<ToastManager>("ToastManager");
+  r.Register<Setting>("Setting");
+  r.Register<SettingLanguage>("SettingLanguage");
+  r.Register<FPS>("FPS");
+  r.Register<ShowFPS>("ShowFPS");
+  r.Register<Log>("Log");
 }
