@@ -1,6 +1,9 @@
 // The game's component types by their template names.
 #include "shell/components.h"
 
+#include "ads/ad_simulator.h"
+#include "ads/ads_control.h"
+#include "ads/java_invoke_cshape.h"
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
@@ -27,4 +30,7 @@ void RegisterSystemComponents() {
   r.Register<FPS>("FPS");
   r.Register<ShowFPS>("ShowFPS");
   r.Register<Log>("Log");
+  r.Register<JavaInvokeCShape>("JavaInvokeCShape");
+  r.Register<AdsControl>("AdsControl");
+  r.Register<ADSimulator>("ADSimulator");
 }

@@ -1,6 +1,7 @@
 // Start-up order of the services: tables first, then the profile, the reward stores and the timer.
 #include "shell/main_component.h"
 
+#include "ads/ads_manager.h"
 #include "core/configs.h"
 #include "core/global_timer.h"
 #include "core/gm.h"
@@ -18,6 +19,7 @@ void Main::Awake() {
   TaskData::Initialize();
   LoginData::Initialize();
   GlobalTimer::Initialize();
+  AdsManager::Initialize();
 }
 
 void Main::Update(float) { GlobalTimer::GetInstance().Update(); }

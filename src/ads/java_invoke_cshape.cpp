@@ -1,0 +1,46 @@
+// The native callback receiver.
+#include "ads/java_invoke_cshape.h"
+
+#include "shell/toast_manager.h"
+
+void JavaInvokeCShape::Awake() { m_instance = this; }
+
+void JavaInvokeCShape::OnDestroy() {
+  if (m_instance == this) m_instance = nullptr;
+}
+
+bool JavaInvokeCShape::Call(const std::string& method, const std::string& arg) {
+  if (method == "OnAdsComplateCallback") OnAdsComplateCallback(arg);
+  else if (method == "OnAdsCancelCallback") OnAdsCancelCallback(arg);
+  else if (method == "OnShareSuccess") OnShareSuccess(arg);
+  else return false;
+  return true;
+}
+
+void JavaInvokeCShape::SetAdsHandles(Handle complate, Handle cancel) {
+  OnAdsComplateHandle = std::move(complate);
+  OnAdsCancelHandle = std::move(cancel);
+}
+
+// Both handlers are taken before the chosen one runs, so a handler that starts the next
+// request installs that request's handlers untouched.
+void JavaInvokeCShape::OnAdsComplateCallback(const std::string&) {
+  Handle run = std::move(OnAdsComplateHandle);
+  OnAdsComplateHandle = nullptr;
+  OnAdsCancelHandle = nullptr;
+  if (run) run();
+}
+
+void JavaInvokeCShape::OnAdsCancelCallback(const std::string&) {
+  Handle run = std::move(OnAdsCancelHandle);
+  OnAdsComplateHandle = nullptr;
+  OnAdsCancelHandle = nullptr;
+  if (run) run();
+}
+
+void JavaInvokeCShape::OnShareSuccess(const std::string&) {
+  ToastManager::Show("share sucess", false);
+  Handle run = std::move(OnShareHandle);
+  OnShareHandle = nullptr;
+  if (run) run();
+}
