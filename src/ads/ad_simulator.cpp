@@ -1,7 +1,9 @@
 // The simulated video dialog: countdown, progress bar, caption and the early close.
 #include "ads/ad_simulator.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "ads/java_invoke_cshape.h"
 #include "core/language.h"
@@ -50,7 +52,7 @@ void ADSimulator::Load(const nlohmann::json& props) {
   captionPath_ = engine::props::String(props, "m_caption", captionPath_);
   progressPath_ = engine::props::String(props, "m_progress", progressPath_);
   captionKey_ = engine::props::String(props, "m_captionKey", captionKey_);
-  m_count = engine::props::Int(props, "m_count", m_count);
+  m_count = std::max(1, engine::props::Int(props, "m_count", m_count));
 }
 
 void ADSimulator::Awake() {
@@ -100,15 +102,32 @@ void ADSimulator::Tick() {
     engine::Scale(number, 1.0f, 0.25f)->SetEase(engine::Ease::OutBack);
     return;
   }
-  if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->Close();
+  CloseDialog();
   Report(true);
 }
 
 void ADSimulator::OnClickClose() {
   if (reported_) return;
   if (countdown_) countdown_->Kill();
-  if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->Close();
+  CloseDialog();
   Report(false);
+}
+
+// Another dialog may have opened on top meanwhile: only this one goes.
+void ADSimulator::CloseDialog() {
+  DialogManager* dialogs = DialogManager::GetInstance();
+  if (!dialogs) {
+    GetNode()->Destroy();
+    return;
+  }
+  const std::vector<DialogData>& open = dialogs->Dialogs();
+  if (!open.empty() && open.back().child == GetNode()) {
+    dialogs->Close();
+    return;
+  }
+  auto mine = std::find_if(open.begin(), open.end(), [this](const DialogData& d) { return d.child == GetNode(); });
+  if (mine != open.end()) mine->parent->Destroy();
+  else GetNode()->Destroy();
 }
 
 void ADSimulator::ShowCount() {

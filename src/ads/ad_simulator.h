@@ -41,6 +41,7 @@ class ADSimulator : public engine::Component {
  private:
   void Tick();
   void ShowCount();
+  void CloseDialog();
   void Report(bool complate);
 
   Result onResult_;
