@@ -11,6 +11,8 @@
 #include "shell/diagnostics.h"
 #include "shell/dialog_manager.h"
 #include "shell/main_component.h"
+#include "shell/overlay_number.h"
+#include "shell/particles_control.h"
 #include "shell/setting.h"
 #include "shell/splash.h"
 #include "shell/toast_manager.h"
@@ -21,6 +23,8 @@ void RegisterSystemComponents() {
   r.Register<LanguageComponent>("LanguageComponent");
   r.Register<AudioManager>("AudioManager");
   r.Register<Main>("Main");
+  r.Register<OverlayNumber>("OverlayNumber");
+  r.Register<ParticlesControl>("ParticlesControl");
   r.Register<DialogManager>("DialogManager");
   r.Register<Confirm>("Confirm");
   r.Register<Toast>("Toast");
