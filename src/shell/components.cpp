@@ -10,6 +10,7 @@
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
 #include "shell/dialog_manager.h"
+#include "shell/dot_manager.h"
 #include "shell/main_component.h"
 #include "shell/overlay_number.h"
 #include "shell/particles_control.h"
@@ -31,6 +32,7 @@ void RegisterSystemComponents() {
   r.Register<ToastManager>("ToastManager");
   r.Register<Setting>("Setting");
   r.Register<SettingLanguage>("SettingLanguage");
+  r.Register<DotManager>("DotManager");
   r.Register<FPS>("FPS");
   r.Register<ShowFPS>("ShowFPS");
   r.Register<Log>("Log");
