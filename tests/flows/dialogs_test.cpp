@@ -1,6 +1,8 @@
 // The dialog stack in the running game: pop-in, closing, the back key, confirmations, notices,
 // the settings and language dialogs, the red dots and the sign-in offer at the day change.
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "rewards/login_data.h"
 #include "rewards/task_data.h"
 #include "shell/confirm.h"
+#include "shell/diagnostics.h"
 #include "shell/dialog_manager.h"
 #include "shell/dot_manager.h"
 #include "shell/toast_manager.h"
@@ -366,6 +369,29 @@ TEST_F(DialogsFlow, RedDotsFollowTheStoresAndTheDayChangeOffersTheSignInDialog) 
   // The day change reset the daily tasks; the refresh recomputed every dot.
   EXPECT_FALSE(Shown("Canvas/buttons/btn_task/dot"));
   EXPECT_TRUE(Shown("Canvas/buttons/btn_achiev/dot"));
+}
+
+TEST_F(DialogsFlow, DiagnosticOverlaysCountFramesAndStackLogLines) {
+  engine::Node* counter = Node("Canvas")->CreateChild("fps");
+  counter->AddComponent<engine::Text>();
+  counter->AddComponent<FPS>();
+  auto* overlay = Node("Canvas")->CreateChild("overlay")->AddComponent<ShowFPS>();
+  auto* log = Node("Canvas")->CreateChild("log")->AddComponent<Log>();
+  Wait(1.6);
+  EXPECT_EQ(TextOf(counter), "FPS:60.0");
+  const std::string shown = TextOf(overlay->GetNode()->Find("fps"));
+  ASSERT_EQ(shown.rfind("FPS:", 0), 0u) << shown;
+  EXPECT_NEAR(std::stod(shown.substr(4)), 60.0, 0.5);
+  EXPECT_EQ(shown.size() - shown.find('.'), 3u) << "two decimals: " << shown;
+
+  Log::Add("first");
+  Log::Add("second");
+  ASSERT_EQ(log->Lines().size(), 2u);
+  const engine::Node* a = log->Lines()[0];
+  const engine::Node* b = log->Lines()[1];
+  EXPECT_EQ(a->Position(), (engine::Vec2{-300, 300}));
+  EXPECT_FLOAT_EQ(b->Position().y, a->Position().y - a->Size().y - Log::kGap);
+  EXPECT_EQ(TextOf(log->Lines()[1]), "second");
 }
 
 }  // namespace
