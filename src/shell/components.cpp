@@ -7,12 +7,15 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
 #include "shell/dialog_manager.h"
 #include "shell/dot_manager.h"
+#include "shell/game_list.h"
 #include "shell/main_component.h"
 #include "shell/overlay_number.h"
+#include "shell/page_view.h"
 #include "shell/particles_control.h"
 #include "shell/setting.h"
 #include "shell/splash.h"
@@ -24,6 +27,9 @@ void RegisterSystemComponents() {
   r.Register<LanguageComponent>("LanguageComponent");
   r.Register<AudioManager>("AudioManager");
   r.Register<Main>("Main");
+  r.Register<GameList>("GameList");
+  r.Register<PageView>("PageView");
+  r.Register<CardBlock>("CardBlock");
   r.Register<OverlayNumber>("OverlayNumber");
   r.Register<ParticlesControl>("ParticlesControl");
   r.Register<DialogManager>("DialogManager");

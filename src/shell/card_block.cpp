@@ -1,0 +1,66 @@
+// Number tiles of the game cards.
+#include "shell/card_block.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/errors.h"
+#include "engine/node.h"
+#include "engine/rounded_rect.h"
+#include "engine/template_props.h"
+#include "engine/text.h"
+
+void CardBlock::Load(const nlohmann::json& props) {
+  game = engine::props::Int(props, "game", game);
+  if (game != 1 && game != 2) throw engine::props::Error("game", "must be 1 or 2");
+  textPath_ = engine::props::String(props, "txt_number", textPath_);
+  if (auto it = props.find("colors"); it != props.end()) {
+    if (!it->is_array()) throw engine::props::Error("colors", "must be a list of colours");
+    colors.clear();
+    for (const auto& c : *it) {
+      auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
+      if (!colour) throw engine::props::Error("colors", "must be a list of colours \"#RRGGBB\"");
+      colors.push_back(*colour);
+    }
+  }
+  if (auto it = props.find("fontSizes"); it != props.end()) {
+    if (!it->is_array()) throw engine::props::Error("fontSizes", "must be a list of numbers");
+    fontSizes.clear();
+    for (const auto& s : *it) {
+      if (!s.is_number()) throw engine::props::Error("fontSizes", "must be a list of numbers");
+      fontSizes.push_back(s.get<float>());
+    }
+  }
+}
+
+void CardBlock::Awake() {
+  engine::Node* t = GetNode()->Find(textPath_);
+  txt_number = t ? t->GetComponent<engine::Text>() : nullptr;
+  if (!txt_number) throw engine::AssetError(GetNode()->Path(), "a card block needs its number text \"" + textPath_ + "\"");
+  setNum(number);
+}
+
+int CardBlock::ColorIndex(int n) const {
+  if (colors.empty()) return -1;
+  const int count = static_cast<int>(colors.size());
+  if (game == 1) {
+    const int c = n < 0 ? n + 10 : n;
+    return std::abs(c % 20) % count;
+  }
+  int k = 1;
+  if (n > 0 && (n & (n - 1)) == 0)
+    for (k = 0; (1 << k) < n; ++k) {}
+  if (k == 0) k = 1;  // the number 1 is not a piece; it shares the first entry
+  return std::min(k, count - 1);
+}
+
+void CardBlock::setNum(int n) {
+  number = n;
+  txt_number->SetText(std::to_string(n));
+  if (!fontSizes.empty()) {
+    const size_t digits = std::to_string(n < 0 ? -n : n).size();
+    txt_number->SetFontSize(fontSizes[std::min(digits, fontSizes.size()) - 1]);
+  }
+  if (int i = ColorIndex(n); i >= 0)
+    if (auto* tile = GetNode()->GetComponent<engine::RoundedRect>()) tile->SetFill(colors[static_cast<size_t>(i)]);
+}
