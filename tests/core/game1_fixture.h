@@ -1,0 +1,192 @@
+// Test scaffolding for the game 1 model: the shipped tables, a memory store, and a stand-in for the play screen.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/configs.h"
+#include "core/global_event_handle.h"
+#include "core/gm.h"
+#include "core/hooks.h"
+#include "engine/engine.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "game1/game1_data_loader.h"
+#include "platform/clock.h"
+#include "platform/settings_store.h"
+#include "rewards/achive_data.h"
+#include "rewards/task_data.h"
+
+namespace game1_test {
+
+using Board = Game1DataLoader::Board;
+// A board as it looks on screen: the top row (row 4) first.
+using Picture = std::array<std::array<int, 5>, 5>;
+
+inline Board FromPicture(const Picture& picture) {
+  Board board{};
+  for (int row = 0; row < 5; ++row) board[row] = picture[4 - row];
+  return board;
+}
+
+// Plays the screen's part of the turn cycle: every event queues the step the screen would run
+// when its animation ends, and Settle() runs them in order (no recursion into the model).
+class FakeScreen {
+ public:
+  explicit FakeScreen(Game1DataLoader& model) : model_(model) {
+    subs_.push_back(model.DoDeleteHandle.Scoped([this](const std::vector<int>& list, int target) {
+      deletes.push_back(list);
+      targets.push_back(target);
+      Then([this] {
+        model_.AddLife();
+        model_.Down();
+      });
+    }));
+    subs_.push_back(model.DoDropHandle.Scoped([this](const std::vector<sDropData>& d, const std::vector<int>& n) {
+      drops.push_back(d);
+      news.push_back(n);
+      Then([this] {
+        model_.IsPlaying(false);
+        model_.AutoDelete();
+      });
+    }));
+    subs_.push_back(model.OnUseHeartHandle.Scoped([this](int idx) {
+      heartUses.push_back(idx);
+      Then([this] {
+        model_.HeartIndex(-1);
+        model_.AutoDelete();
+      });
+    }));
+    subs_.push_back(model.OnRandomHeartHandle.Scoped([this] { ++heartsShown; }));
+    subs_.push_back(model.DoCompMaxNumber.Scoped([this](int n) { records.push_back(n); }));
+    subs_.push_back(model.DoRefreshHandle.Scoped([this] { ++refreshes; }));
+  }
+
+  // A move as the screen makes it: take the piece, add it, land; the chain's steps wait in Settle().
+  void Place(int index) {
+    const int piece = model_.GetBlood();
+    model_.AddNumber(index, piece);
+    model_.IsPlaying(true);
+    model_.IsPlaying(false);
+    model_.Delete(index);
+  }
+  void Move(int index) {
+    Place(index);
+    Settle();
+  }
+
+  // A prop as the screen uses it: the cells are cleared, then the board falls and the chain runs.
+  std::vector<int> Prop(int propId, int index) {
+    model_.CurPropId(propId);
+    model_.IsPlaying(true);
+    std::vector<int> cleared = model_.Use(index);
+    model_.Down();
+    model_.CurPropId(0);
+    Settle();
+    return cleared;
+  }
+
+  void Settle() {
+    while (!pending_.empty()) {
+      auto step = std::move(pending_.front());
+      pending_.pop_front();
+      step();
+    }
+  }
+
+  // Drops the steps still waiting, as if the screen had been torn down mid-animation.
+  void Forget() { pending_.clear(); }
+  bool Idle() const { return pending_.empty(); }
+
+  void Clear() {
+    deletes.clear();
+    targets.clear();
+    drops.clear();
+    news.clear();
+    heartUses.clear();
+    records.clear();
+    heartsShown = refreshes = 0;
+  }
+
+  std::vector<std::vector<int>> deletes;
+  std::vector<int> targets;
+  std::vector<std::vector<sDropData>> drops;
+  std::vector<std::vector<int>> news;
+  std::vector<int> heartUses;
+  std::vector<int> records;
+  int heartsShown = 0;
+  int refreshes = 0;
+
+ private:
+  void Then(std::function<void()> step) { pending_.push_back(std::move(step)); }
+
+  Game1DataLoader& model_;
+  std::deque<std::function<void()>> pending_;
+  std::vector<Subscription> subs_;
+};
+
+// The shipped configuration tables, the profile and both progress stores on a memory store.
+class Game1Test : public ::testing::Test {
+ protected:
+  Game1Test() {
+    ResetSingletons();
+    clock_.SetOverride({2026, 3, 5, 10, 0, 0});
+    engine::Random::Seed(1234);
+    Configs::LoadConfig();
+    GM::GetInstance().Init();
+    AchiveData::Initialize();
+    TaskData::Initialize();
+  }
+  ~Game1Test() override { ResetSingletons(); }
+
+  static void ResetSingletons() {
+    Configs::ResetForTests();
+    GlobalEventHandle::ResetForTests();
+    CoreHooks::Clear();
+    GM::ResetForTests();
+    AchiveData::ResetForTests();
+    TaskData::ResetForTests();
+    Game1DataLoader::ResetForTests();
+  }
+
+  // The guide has been played: new games are dealt at random.
+  void GuideDone() { store_->SetInt("LocalData_guide_game0102", 1); }
+
+  // A started model whose board is `picture` and whose queue is `queue`.
+  std::unique_ptr<Game1DataLoader> Model(const Picture& picture, std::vector<int> queue = {1, 1, 1, 1, 1}) {
+    GM::GetInstance().SetSavedGameID(0);
+    auto model = std::make_unique<Game1DataLoader>();
+    model->Start();
+    model->Map(FromPicture(picture));
+    model->BloodList(queue);
+    model->SaveGame();
+    return model;
+  }
+
+  platform::SettingsStore& Store() { return *store_; }
+  std::string Text(const std::string& key) { return store_->GetString(key, "<absent>"); }
+
+  std::unique_ptr<platform::SettingsStore> store_ = platform::MakeMemoryStore();
+  platform::Clock clock_{[] { return 0.0; }};
+  engine::Resources resources_{ZORVANE_TEST_ASSETS};
+  engine::Engine engine_{resources_, engine::Services{.store = store_.get(), .clock = &clock_}};
+};
+
+// Every group of three or more equal numbers on the board, as its lowest index.
+inline std::vector<int> GroupsOfThree(const Game1DataLoader& model) {
+  std::vector<int> found;
+  for (int idx = 0; idx < 25; ++idx) {
+    if (model.GetNumber(idx) <= 0) continue;
+    std::vector<int> group = model.GetDeletList(idx);
+    if (group.size() >= 3 && *std::min_element(group.begin(), group.end()) == idx) found.push_back(idx);
+  }
+  return found;
+}
+
+}  // namespace game1_test
