@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 
 #include "engine/draw.h"
 #include "engine/engine.h"
@@ -57,7 +58,8 @@ std::filesystem::path FindAssets(const std::filesystem::path& given) {
 
 Application::Application(const Options& options) : options_(options) {
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw FatalError(std::string("SDL: ") + SDL_GetError());
-  if (options_.seed) engine::Random::Seed(*options_.seed);
+  // A fixed seed replays a run exactly; otherwise every start deals differently.
+  engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
 
   const double startTicks = SDL_GetTicks64() / 1000.0;
   clock_ = std::make_unique<platform::Clock>([this, startTicks] {
