@@ -13,7 +13,9 @@
 #include "shell/dialog_manager.h"
 #include "shell/dot_manager.h"
 #include "shell/game_list.h"
+#include "shell/level_up.h"
 #include "shell/main_component.h"
+#include "shell/main_scene.h"
 #include "shell/overlay_number.h"
 #include "shell/page_view.h"
 #include "shell/particles_control.h"
@@ -27,6 +29,8 @@ void RegisterSystemComponents() {
   r.Register<LanguageComponent>("LanguageComponent");
   r.Register<AudioManager>("AudioManager");
   r.Register<Main>("Main");
+  r.Register<MainScene>("MainScene");
+  r.Register<LevelUp>("LevelUp");
   r.Register<GameList>("GameList");
   r.Register<PageView>("PageView");
   r.Register<CardBlock>("CardBlock");

@@ -1,0 +1,132 @@
+// The main screen: page switching, the top bar (level, experience, gems, video) and the bottom bar.
+#pragma once
+#include <functional>
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "core/multicast.h"
+#include "engine/component.h"
+#include "engine/math.h"
+
+namespace engine {
+class Node;
+}
+
+class GameList;
+class OverlayNumber;
+class PageView;
+
+class MainScene : public engine::Component {
+ public:
+  // Carousel page index to game id (0: no game).
+  static constexpr int kPageGames[4] = {2, 1, 3, 0};
+  static constexpr const char* kGuideGame01Key = "LocalData_guide_game01";
+  // Page name -> template path; "main" is the game list view already placed in the scene.
+  static const std::vector<std::pair<std::string, std::string>>& PageTable();
+
+  // Hooks into the games, set by them when their boards exist: game 2's pause flag, and the
+  // prop game 1 has armed (1-3) for the prop tip.
+  static inline std::function<void(bool paused)> PauseGame2;
+  static inline std::function<int()> Game1PropNumber;
+
+  static MainScene* GetInstance() { return instance_; }
+  static void ResetForTests();
+
+  // Template properties: a node path for each field below, under the same name.
+  void Load(const nlohmann::json& props) override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  bool Call(const std::string& method, const std::string& arg) override;
+  const char* TypeName() const override { return "MainScene"; }
+
+  void LoadData();
+  void InitUI();
+  void InitEvent();
+  void DestroyEvent();
+  void RunSplash();
+
+  void onClickBottom(const std::string& type);
+  void OnClickPageButton(const std::string& name, int value);
+  void OnDoClickBottomButton();
+  void OnClickStartGame(int value);
+  void OnClickSetting();
+  void onClickAds();
+  void OnClickFacebook();
+  void OnClickMail();
+  void ClearLocalData();
+
+  void LoadDiamondUI();
+  void LoadExpUI();
+  void OnGetDiamond(int num, bool isPlayAni);
+  void OnConsumeGEM(int num);
+  void OnAddExp(bool isLevelUp);
+  void ShowLevelUp();
+  void OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs);
+  void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
+
+  void PlayGEMAni(std::function<void()> callback);
+  void PlayGENTipAni();
+  void PlayAdsTipAni();
+  void StopAdsTipsAni();
+  void DoPageOutAni();
+  void DoPageInAni();
+  void HideOther();
+
+  // Where a moving button rests when hidden; its home when `key` does not move.
+  engine::Vec2 HiddenPosition(const std::string& key) const;
+  // The experience bar's fill, 0..1.
+  float ExpFill() const { return expFill_; }
+
+  std::map<std::string, engine::Node*> nodes;
+  std::string curBtnType = "main";
+  engine::Node* txt_lv = nullptr;
+  engine::Node* img_exp = nullptr;
+  engine::Node* icon_gem = nullptr;
+  engine::Node* icon_ads = nullptr;
+  engine::Node* txt_ads_timer = nullptr;
+  engine::Node* txt_diamond = nullptr;
+  engine::Node* panel_cotent = nullptr;
+  engine::Node* panel_handle = nullptr;
+  engine::Node* panel_top = nullptr;
+  engine::Node* panel_maxTop = nullptr;
+  engine::Node* m_btn_achiev = nullptr;
+  engine::Node* m_btn_task = nullptr;
+  engine::Node* m_btn_activity = nullptr;
+  engine::Node* m_btn_start = nullptr;
+  engine::Node* m_btn_skin = nullptr;
+  engine::Node* m_btn_video = nullptr;
+  engine::Node* m_txt_videoTimer = nullptr;
+  engine::Node* m_img_buttons = nullptr;
+  engine::Node* gamelist = nullptr;
+  engine::Node* content = nullptr;
+  PageView* gameview = nullptr;
+  GameList* gameContral = nullptr;
+  std::map<std::string, engine::Vec2> m_nodesPositions;
+  engine::Node* m_splash = nullptr;
+
+ private:
+  struct Mover {
+    const char* key;
+    engine::Node* MainScene::*node;
+    bool vertical;
+    float offset;
+  };
+  static const Mover kMovers[4];
+
+  engine::Node* Resolve(const char* field) const;
+  OverlayNumber* DiamondLabel() const;
+  void PlayEffect(const char* name) const;
+  void StopGuideAni();
+  void SetExpFill(float fill);
+
+  std::map<std::string, std::string> paths_;
+  std::vector<Subscription> events_;
+  float expWidth_ = 0;  // the experience bar's width when full
+  float expFill_ = 0;
+  static inline MainScene* instance_ = nullptr;
+};
