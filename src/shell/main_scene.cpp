@@ -429,11 +429,13 @@ void MainScene::OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs)
   blink->Append(engine::Fade(tips, 0.5f, 1.0f));
   blink->Append(engine::Fade(tips, 1.0f, 1.0f));
   blink->SetLoops(-1)->SetTarget(tips);
-  if (GM::GetInstance().GameId() == 1 && Game1PropNumber) {
-    static const char* const keys[] = {"TXT_NO_50039", "TXT_NO_50040", "TXT_NO_50041"};
-    const int prop = Game1PropNumber();
-    if (prop >= 1 && prop <= 3) SetLabelKey(tips, keys[prop - 1]);
-  }
+  static const char* const keys[] = {"TXT_NO_50039", "TXT_NO_50040", "TXT_NO_50041"};
+  const int prop = GM::GetInstance().GameId() == 1 && Game1PropNumber ? Game1PropNumber() : 0;
+  if (prop >= 1 && prop <= 3) SetLabelKey(tips, keys[prop - 1]);
+  else SetLabel(tips, "");  // not game 1's tip of an earlier prop
+  // A tip with nothing to say stays out of the way rather than showing an empty bar.
+  auto* label = tips->GetComponent<engine::Text>();
+  tips->SetActive(!label || !label->GetText().empty());
 }
 
 void MainScene::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {

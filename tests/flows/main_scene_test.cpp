@@ -241,13 +241,18 @@ TEST_F(MainSceneFlow, PropTipsShowTheChosenBlocksOverADimmedScreen) {
   EXPECT_TRUE(Active("Canvas/panel_handle"));
   EXPECT_EQ(block->Parent(), Node("Canvas/panel_handle"));
   EXPECT_EQ(block->WorldPosition(), world);
-  EXPECT_EQ(Label("Canvas/panel_handle/tips/txt_tips"), Language::GetInstance().GetText("TXT_NO_50040"));
+  EXPECT_EQ(Label("Canvas/panel_handle/txt_tips"), Language::GetInstance().GetText("TXT_NO_50040"));
   Wait(0.5);
-  const float alpha = Node("Canvas/panel_handle/tips/txt_tips")->Alpha();
+  const float alpha = Node("Canvas/panel_handle/txt_tips")->Alpha();
   EXPECT_GT(alpha, 0.5f);
   EXPECT_LT(alpha, 1.0f);
   GlobalEventHandle::EmitDoUseProps(true, {});
   EXPECT_FALSE(Active("Canvas/panel_handle"));
+
+  GM::GetInstance().GameId(2);  // no tip of its own: the panel dims without game 1's old tip
+  GlobalEventHandle::EmitDoUseProps(false, {});
+  EXPECT_TRUE(Active("Canvas/panel_handle"));
+  EXPECT_FALSE(Active("Canvas/panel_handle/txt_tips"));
   MainScene::Game1PropNumber = nullptr;
   GM::GetInstance().GameId(0);
 }
