@@ -1,0 +1,321 @@
+// The game list page: carousel swipes and taps, card scaling, card records, boards and the back key.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/gm.h"
+#include "core/language.h"
+#include "engine/node.h"
+#include "engine/text.h"
+#include "flows/harness.h"
+#include "platform/settings_store.h"
+#include "rewards/achive_data.h"
+#include "shell/card_block.h"
+#include "shell/confirm.h"
+#include "shell/dialog_manager.h"
+#include "shell/game_list.h"
+#include "shell/page_view.h"
+
+namespace testing_flows {
+namespace {
+
+constexpr const char* kPage = "Canvas/panel_content/gamelist";
+
+class GameListFlow : public Harness {
+ protected:
+  void TearDown() override { GameList::ResetForTests(); }
+
+  // Starts the game and waits until the main scene's start-up splash has gone.
+  void Open(const app::Options& options = HeadlessOptions()) {
+    Start(options);
+    Wait(2.0);
+    page = Node(kPage);
+    ASSERT_NE(page, nullptr) << "the main scene has no game list at " << kPage;
+    list = page->GetComponent<GameList>();
+    ASSERT_NE(list, nullptr);
+    view = list->GetPageView();
+    ASSERT_NE(view, nullptr);
+  }
+
+  engine::Vec2 ViewCentre() const { return app::Application::CentreOf(view->GetNode()); }
+
+  // One touch on the carousel: pressed at its centre, moved through `legs` (horizontal
+  // distances, in steps of at most 10 units, one frame each), released where it ends.
+  void Touch(const std::vector<float>& legs, bool release = true) {
+    engine::Vec2 p = ViewCentre();
+    game->PointerDown(p);
+    Wait(app::Application::kFrameTime);
+    for (float leg : legs) {
+      const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(leg) / 10.0f)));
+      const engine::Vec2 from = p;
+      for (int i = 1; i <= steps; ++i) {
+        p = {from.x + leg * static_cast<float>(i) / static_cast<float>(steps), from.y};
+        game->PointerMove(p);
+        Wait(app::Application::kFrameTime);
+      }
+    }
+    if (!release) return;
+    game->PointerUp(p);
+    Wait(app::Application::kFrameTime);
+  }
+
+  float PageX(int idx) const { return -(view->m_edge + view->CellWidth() * (idx + 0.5f)); }
+  float CardScale(const char* card) const { return view->m_content->Find(card)->Scale().x; }
+  std::string TextOf(engine::Node* n) const { return n->GetComponent<engine::Text>()->GetText(); }
+
+  engine::Node* page = nullptr;
+  GameList* list = nullptr;
+  PageView* view = nullptr;
+};
+
+struct SwipeCase {
+  int from;
+  std::vector<float> legs;
+  int to;
+};
+
+TEST_F(GameListFlow, SwipesChangePageAt120UnitsAndOtherwiseSnapByPosition) {
+  const SwipeCase cases[] = {
+      {0, {120}, 0},   // the first page has nothing to its left
+      {1, {120}, 0},
+      {1, {-120}, 2},
+      {2, {-120}, 2},  // nor the last to its right
+      {1, {119}, 1},   // short of a page change: back to the card under the centre
+      {1, {-119}, 1},
+      {0, {119}, 0},
+      {2, {-60, -119, 60}, 2},
+  };
+  Open();
+  for (const SwipeCase& c : cases) {
+    view->ScrollToPage(c.from, nullptr, false);
+    Touch(c.legs);
+    Wait(1.5);
+    EXPECT_EQ(view->PageIdx(), c.to) << "from page " << c.from << ", first leg " << c.legs[0];
+    EXPECT_NEAR(view->m_content->Position().x, PageX(c.to), 0.01f);
+    EXPECT_FALSE(view->m_isMove);
+  }
+}
+
+TEST_F(GameListFlow, A119UnitSwipeDuringASnapGoesToTheCardUnderTheCentre) {
+  Open();
+  Touch({120});  // page 1 -> 0, the snap is under way
+  ASSERT_EQ(view->PageIdx(), 0);
+  ASSERT_LT(view->m_content->Position().x, PageX(0) - 250);  // still nearer page 1
+  Touch({-119});
+  Wait(1.5);
+  EXPECT_EQ(view->PageIdx(), 1);
+  EXPECT_NEAR(view->m_content->Position().x, PageX(1), 0.01f);
+}
+
+TEST_F(GameListFlow, StripCreepsTwoUnitsPerStepBeyondTheEdges) {
+  Open();
+  view->ScrollToPage(0, nullptr, false);
+  // Ten moves of 10 units to the right: the engine's first drag step comes at 20 units and
+  // carries both, so nine steps creep outwards.
+  Touch({100}, false);
+  EXPECT_NEAR(view->m_content->Position().x, PageX(0) + 9 * PageView::kEdgeStep, 0.01f);
+  // Back to the left: the strip creeps back while beyond the edge, then follows the finger.
+  for (int i = 1; i <= 3; ++i) game->PointerMove(ViewCentre() + engine::Vec2{100.0f - 10 * i, 0});
+  EXPECT_NEAR(view->m_content->Position().x, PageX(0) + 6 * PageView::kEdgeStep, 0.01f);
+  for (int i = 4; i <= 10; ++i) game->PointerMove(ViewCentre() + engine::Vec2{100.0f - 10 * i, 0});
+  EXPECT_LT(view->m_content->Position().x, PageX(0));
+  game->PointerUp(ViewCentre());
+  Wait(1.5);
+  EXPECT_NEAR(view->m_content->Position().x, PageX(0), 0.01f);
+}
+
+struct TapCase {
+  std::vector<float> legs;
+  int taps;
+};
+
+TEST_F(GameListFlow, ATouchThatMovedMoreThan30UnitsIsNoTap) {
+  const TapCase cases[] = {
+      {{}, 1},
+      {{8}, 1},        // under the engine's own drag threshold
+      {{20}, 1},       // a drag for the engine, still a tap for the carousel
+      {{-30}, 1},
+      {{40}, 0},
+      {{40, -40}, 0},  // came back, but it was a drag
+  };
+  Open();
+  for (const TapCase& c : cases) {
+    int taps = 0;
+    view->OnClickHandle = [&taps](int value) {
+      EXPECT_EQ(value, 0);
+      ++taps;
+    };
+    Touch(c.legs);
+    Wait(1.0);
+    EXPECT_EQ(taps, c.taps) << "touch moved " << (c.legs.empty() ? 0.0f : c.legs[0]);
+    EXPECT_EQ(view->PageIdx(), 1);
+  }
+}
+
+TEST_F(GameListFlow, ADragOfMoreThan30UnitsOpensNoGame) {
+  Open();
+  Touch({45});
+  Wait(1.0);
+  EXPECT_EQ(GM::GetInstance().GameId(), 0);
+  EXPECT_TRUE(list->gamelist->ActiveSelf());
+  EXPECT_FALSE(list->content->ActiveSelf());
+}
+
+TEST_F(GameListFlow, CardsShrinkWithTheirDistanceFromTheCentre) {
+  Open();
+  EXPECT_FLOAT_EQ(CardScale("card_g1"), 1.0f);
+  EXPECT_FLOAT_EQ(CardScale("card_g2"), 0.8f);
+  EXPECT_FLOAT_EQ(CardScale("card_g3"), 0.8f);
+
+  const float half = view->CellWidth() / 2;
+  Touch({-half}, false);  // held half a card to the left
+  const float expected = 1.0f - 0.2f * half / (view->GetNode()->Size().x / 2);
+  EXPECT_NEAR(CardScale("card_g1"), expected, 1e-3f);
+  EXPECT_NEAR(CardScale("card_g3"), expected, 1e-3f);
+  EXPECT_FLOAT_EQ(CardScale("card_g2"), 0.8f);  // capped at half a viewport
+
+  game->PointerUp(ViewCentre() + engine::Vec2{-half, 0});
+  Wait(1.5);
+  EXPECT_EQ(view->PageIdx(), 2);
+  EXPECT_FLOAT_EQ(CardScale("card_g3"), 1.0f);
+  EXPECT_FLOAT_EQ(CardScale("card_g1"), 0.8f);
+}
+
+TEST_F(GameListFlow, CardBlocksShowTheBestBlocksWithTheirFloors) {
+  Open();
+  auto number = [](engine::Node* block) { return block->GetComponent<CardBlock>()->Number(); };
+  EXPECT_EQ(number(list->m_maxNumber01), 5);
+  EXPECT_EQ(number(list->m_maxNumber02), 64);
+
+  struct Case {
+    int type, value, game1, game2;
+  };
+  const Case cases[] = {{3, 3, 5, 64}, {3, 6, 6, 64}, {3, 12, 12, 64}, {6, 64, 12, 64}, {6, 128, 12, 128}, {6, 1024, 12, 1024}};
+  for (const Case& c : cases) {
+    AchiveData::GetInstance().Add(c.type, c.value, false);
+    EXPECT_EQ(number(list->m_maxNumber01), c.game1) << "kind " << c.type << " at " << c.value;
+    EXPECT_EQ(number(list->m_maxNumber02), c.game2) << "kind " << c.type << " at " << c.value;
+    EXPECT_EQ(number(list->m_maxNumber03), c.game2);
+    EXPECT_EQ(list->m_record_number, c.game2);
+  }
+  EXPECT_EQ(TextOf(list->m_maxNumber02->Find("txt")), "1024");
+}
+
+TEST_F(GameListFlow, BestScoresAndTheGame3LevelShowOnTheCards) {
+  Open();
+  EXPECT_EQ(TextOf(list->m_txt_maxScore01), "0");
+  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
+  GM& gm = GM::GetInstance();
+  gm.SaveScoreRecord(1, 1234);
+  gm.SaveScoreRecord(2, 56);
+  gm.SaveScoreRecord(3, 777);  // not a level id
+  EXPECT_EQ(TextOf(list->m_txt_maxScore01), "1234");
+  EXPECT_EQ(TextOf(list->m_txt_maxScore02), "56");
+  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
+  list->RefreshMaxScore({"1", "2", "30001"});
+  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "1/300");
+  list->RefreshMaxScore({"1", "2", "nil"});
+  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
+}
+
+TEST_F(GameListFlow, BackKeyOnTheCarouselAsksToQuitAndConfirmingQuits) {
+  Open();
+  Back();
+  DialogManager* dialogs = DialogManager::GetInstance();
+  ASSERT_NE(dialogs, nullptr);
+  ASSERT_EQ(dialogs->Dialogs().size(), 1u);
+  auto* confirm = dialogs->Dialogs().back().child->GetComponent<Confirm>();
+  ASSERT_NE(confirm, nullptr);
+  auto* key = confirm->m_txt_content->GetNode()->GetComponent<LanguageComponent>();
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(key->m_id, "TXT_NO_50052");
+  EXPECT_FALSE(game->QuitRequested());
+
+  Wait(0.5);  // the pop-in
+  TapNode(confirm->m_btn_ok->Path());
+  EXPECT_TRUE(game->QuitRequested());
+}
+
+TEST_F(GameListFlow, BackKeyOverABoardGoesToThatGamesReturnHandler) {
+  Open();
+  int returns = 0;
+  GameList::Board(2).OnClickReturnHandle = [&](GameList* from) {
+    EXPECT_EQ(from, list);
+    ++returns;
+  };
+  list->OnClickStartGame(2);
+  EXPECT_EQ(GM::GetInstance().GameId(), 2);
+  EXPECT_FALSE(list->gamelist->ActiveSelf());
+  EXPECT_TRUE(list->m_btn_return->ActiveSelf());
+  Back();
+  EXPECT_EQ(returns, 1);
+  EXPECT_TRUE(DialogManager::GetInstance()->Dialogs().empty());
+}
+
+TEST_F(GameListFlow, AGameWithoutItsBoardOpensAnEmptyContainerThatLeavesAgain) {
+  Open();
+  list->OnClickStartGame(1);  // "Prefabs/G001" is not shipped
+  Wait(0.5);
+  EXPECT_TRUE(list->content->ActiveSelf());
+  EXPECT_EQ(list->content->ChildCount(), 0u);
+  EXPECT_TRUE(list->m_gameDict.empty());
+  TapNode(list->m_btn_return->Path());
+  EXPECT_EQ(GM::GetInstance().GameId(), 0);
+  EXPECT_TRUE(list->gamelist->ActiveSelf());
+  EXPECT_FALSE(list->content->ActiveSelf());
+  EXPECT_FALSE(list->m_btn_return->ActiveSelf());
+}
+
+TEST_F(GameListFlow, ABoardShownAgainStartsANewGameThroughItsHandler) {
+  Open();
+  std::vector<int> starts;
+  GameList::Board(3).StartNewGame = [&starts](int value) { starts.push_back(value); };
+  engine::Node* board = list->content->CreateChild("G00301");
+  list->m_gameDict[3] = board;
+  list->m_gameDict[2] = list->content->CreateChild("G002");
+  list->LoadGame(3, 30001, true);
+  EXPECT_EQ(starts, std::vector<int>{30001});
+  EXPECT_TRUE(board->ActiveSelf());
+  EXPECT_FALSE(list->m_gameDict[2]->ActiveSelf());
+  EXPECT_FLOAT_EQ(list->content->Scale().x, 0.3f);  // the pop-in starts small
+  Wait(0.5);
+  EXPECT_FLOAT_EQ(list->content->Scale().x, 1.0f);
+}
+
+TEST_F(GameListFlow, ASavedGameAtStartUpShowsTheBoardContainer) {
+  Start();
+  game->Store().SetInt("LocalData_GameId", 2);  // before the main scene reads the profile
+  Wait(2.0);
+  auto* gl = Node(kPage)->GetComponent<GameList>();
+  EXPECT_FALSE(gl->gamelist->ActiveSelf());
+  EXPECT_TRUE(gl->content->ActiveSelf());
+  EXPECT_TRUE(gl->m_btn_return->ActiveSelf());
+  EXPECT_TRUE(gl->m_video->ActiveSelf());
+  EXPECT_EQ(GM::GetInstance().GameId(), 2);
+}
+
+TEST_F(GameListFlow, TheSwipeHintRunsOnTheFirstVisitUntilTheFirstDrag) {
+  Open();
+  EXPECT_TRUE(list->m_img_finger->ActiveSelf());
+  EXPECT_EQ(game->Store().GetInt("LocalData_FirstGame", 0), 1);
+  float lo = 1e9f, hi = -1e9f;
+  for (int frame = 0; frame < 100; ++frame) {  // more than one 1.5 s pass
+    lo = std::min(lo, list->m_img_finger->Position().x);
+    hi = std::max(hi, list->m_img_finger->Position().x);
+    Wait(app::Application::kFrameTime);
+  }
+  EXPECT_NEAR(hi - lo, 200.0f, 5.0f);
+  Touch({-60});
+  EXPECT_FALSE(list->m_img_finger->ActiveSelf());
+  EXPECT_FALSE(list->m_img_arrow->ActiveSelf());
+}
+
+TEST_F(GameListFlow, TheSwipeHintStaysOffOnLaterVisits) {
+  Start();
+  game->Store().SetInt("LocalData_FirstGame", 1);
+  Wait(2.0);
+  EXPECT_FALSE(Node(kPage)->GetComponent<GameList>()->m_img_finger->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace testing_flows
