@@ -19,6 +19,7 @@ TEST_F(FreshInstall, WritesTheStartingProfile) {
       {"LocalData_Diamond", "0"},
       {"LocalData_Lv", "1"},
       {"LocalData_Exp", "0"},
+      {"LocalData_FirstGame", "1"},  // the game list has been shown once
       {"LocalData_SkinID", "1"},
       {"LocalData_SkinData", "0,1"},
       {"LocalData_OldScore", "0,0,0"},

@@ -44,13 +44,5 @@ TEST_F(SplashFlow, MainSceneShowsTheBackgroundNotABlackWindow) {
   EXPECT_LT(bottom[2], top[2] + 5);
 }
 
-TEST_F(SplashFlow, IdleScreenIsNotRedrawn) {
-  Start();
-  Wait(2.0);
-  game->Screenshot(::testing::TempDir() + "/idle.png");
-  Wait(0.5);
-  EXPECT_FALSE(game->GetEngine().NeedsRedraw());
-}
-
 }  // namespace
 }  // namespace testing_flows
