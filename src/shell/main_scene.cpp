@@ -1,6 +1,7 @@
 // The main screen controller: start-up of the screen, page registry and switching, bars and events.
 #include "shell/main_scene.h"
 
+
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -26,6 +27,7 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "platform/settings_store.h"
+#include "shell/toast_manager.h"
 #include "shell/dialog_manager.h"
 #include "shell/game_list.h"
 #include "shell/overlay_number.h"
@@ -285,6 +287,11 @@ void MainScene::OnClickStartGame(int value) {
   platform::SettingsStore* store = engine::Engine::Current().GetServices().store;
   if (game == 1 && store && store->GetInt(kGuideGame01Key, 0) == 0) {
     GlobalEventHandle::EmitClickPageButtonHandle("G00103", 0);
+    return;
+  }
+  // A game whose board is not in this build yet says so instead of opening an empty board.
+  if (!Res().Exists(GameList::BoardTemplate(game))) {
+    ToastManager::Show("TXT_NO_70024", true);
     return;
   }
   if (gamelist) gamelist->SetActive(false);
