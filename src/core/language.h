@@ -64,7 +64,8 @@ class LanguageComponent : public engine::Component {
   std::string m_suffix;
   float m_linespace_ru = 0;
   float m_linespace_en = 0;  // carried by templates, never applied
-  float m_linespace_default = 0.5f;
+  // Our labels' spacing is a multiple of the face's line height, so the neutral default is 1.
+  float m_linespace_default = 1.0f;
 
  private:
   void Unsubscribe();

@@ -150,7 +150,7 @@ TEST_F(LanguageTest, LabelShowsItsKeyWithSuffix) {
   engine::Text* text = MakeLabel({{"m_suffix", ":"}});
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetText(), "Start:");  // the default key is TXT_NO_10001
-  EXPECT_FLOAT_EQ(text->LineSpacing(), 0.5f);
+  EXPECT_FLOAT_EQ(text->LineSpacing(), 1.0f);  // the default spacing leaves lines as they are
 
   auto* component = label_->GetComponent<LanguageComponent>();
   component->SetText("TXT_NO_10002");
