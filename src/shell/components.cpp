@@ -7,6 +7,8 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "game1/g1_block.h"
+#include "game1/g1_block_event.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -19,6 +21,7 @@
 #include "shell/overlay_number.h"
 #include "shell/page_view.h"
 #include "shell/particles_control.h"
+#include "shell/pause.h"
 #include "shell/setting.h"
 #include "shell/splash.h"
 #include "shell/toast_manager.h"
@@ -49,4 +52,7 @@ void RegisterSystemComponents() {
   r.Register<JavaInvokeCShape>("JavaInvokeCShape");
   r.Register<AdsControl>("AdsControl");
   r.Register<ADSimulator>("ADSimulator");
+  r.Register<G1Block>("G1Block");
+  r.Register<G1BlockEvent>("G1BlockEvent");
+  r.Register<Pause>("Pause");
 }
