@@ -7,8 +7,6 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
-#include "game1/g1_block.h"
-#include "game1/g1_block_event.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -52,7 +50,5 @@ void RegisterSystemComponents() {
   r.Register<JavaInvokeCShape>("JavaInvokeCShape");
   r.Register<AdsControl>("AdsControl");
   r.Register<ADSimulator>("ADSimulator");
-  r.Register<G1Block>("G1Block");
-  r.Register<G1BlockEvent>("G1BlockEvent");
   r.Register<Pause>("Pause");
 }
