@@ -7,6 +7,7 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "game1/g1_dialog.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -51,4 +52,5 @@ void RegisterSystemComponents() {
   r.Register<AdsControl>("AdsControl");
   r.Register<ADSimulator>("ADSimulator");
   r.Register<Pause>("Pause");
+  r.Register<G1Dialog>("G1Dialog");
 }

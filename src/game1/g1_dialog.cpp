@@ -1,0 +1,32 @@
+// The game 1 tip dialog.
+#include "game1/g1_dialog.h"
+
+#include "engine/engine.h"
+#include "engine/node.h"
+#include "shell/dialog_close.h"
+
+void G1Dialog::OnDestroy() {
+  if (chosen_ || !engine::Engine::HasCurrent()) return;
+  engine::Node* root = engine::Engine::Current().SceneRoot();
+  if (!root || root->IsDestroyed()) return;
+  chosen_ = true;
+  if (OnClickCloseHandle) OnClickCloseHandle();
+}
+
+bool G1Dialog::Call(const std::string& method, const std::string&) {
+  if (method == "OnClickADS") OnClickADS();
+  else if (method == "OnClickClose") OnClickClose();
+  else return false;
+  return true;
+}
+
+void G1Dialog::OnClickADS() { Choose(OnClickAdsHandle); }
+void G1Dialog::OnClickClose() { Choose(OnClickCloseHandle); }
+
+void G1Dialog::Choose(const Callback& action) {
+  if (chosen_) return;  // a second tap before the dialog has gone
+  chosen_ = true;
+  Callback run = action;
+  if (run) run();
+  CloseDialogOf(GetNode());
+}

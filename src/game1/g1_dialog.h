@@ -1,0 +1,28 @@
+// The tip dialog of game 1 that offers the bomb for a video when the player is almost out of pieces.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "engine/component.h"
+
+class G1Dialog : public engine::Component {
+ public:
+  using Callback = std::function<void()>;
+  static constexpr const char* kPrefab = "Prefabs/G00106";
+
+  // Closed by the back key: that is the close button.
+  void OnDestroy() override;
+  bool Call(const std::string& method, const std::string& arg) override;
+  const char* TypeName() const override { return "G1Dialog"; }
+
+  // Each raises its callback, then this dialog closes.
+  void OnClickADS();
+  void OnClickClose();
+
+  Callback OnClickAdsHandle;
+  Callback OnClickCloseHandle;
+
+ private:
+  void Choose(const Callback& action);
+  bool chosen_ = false;
+};
