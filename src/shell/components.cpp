@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "engine/registry.h"
 #include "game1/g1_dialog.h"
+#include "game1/g1_ui_manager.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -53,4 +54,5 @@ void RegisterSystemComponents() {
   r.Register<ADSimulator>("ADSimulator");
   r.Register<Pause>("Pause");
   r.Register<G1Dialog>("G1Dialog");
+  r.Register<G1UIManager>("G1UIManager");
 }

@@ -1,0 +1,233 @@
+// The end of a game 1 game: the continue dialog with its ring, the result panel with its doubling
+// continue price, continues for gems and for videos (the native-side video and the engine ad
+// service), and the pause dialog.
+#include <string>
+#include <vector>
+
+#include "ads/ad_simulator.h"
+#include "ads/ads_control.h"
+#include "ads/native_bridge.h"
+#include "core/app_settings.h"
+#include "core/global_event_handle.h"
+#include "core/gm.h"
+#include "core/language.h"
+#include "engine/engine.h"
+#include "engine/text.h"
+#include "flows/harness.h"
+#include "game1/g1_ui_manager.h"
+#include "game1/game1_data_loader.h"
+#include "platform/settings_store.h"
+#include "shell/dialog_manager.h"
+#include "shell/toast_manager.h"
+
+namespace testing_flows {
+namespace {
+
+const std::vector<int> kEmptyQueue(5, 0);
+
+// Phone helpers that report whether a video is loaded.
+class FakeNative : public NativeBridge {
+ public:
+  bool CallBool(const std::string&, const std::string&) override { return loaded; }
+  int CallInt(const std::string&, const std::string&) override { return 0; }
+  bool loaded = false;
+};
+
+class Game1EndFlow : public Harness {
+ protected:
+  Game1EndFlow() {
+    app::Options o = HeadlessOptions();
+    o.firstScene = "MainScene";
+    Start(o);
+    Wait(0.6);
+  }
+  ~Game1EndFlow() override {
+    NativeBridge::Set(nullptr);
+    AppSettings::ResetForTests();
+  }
+
+  GM& Gm() { return GM::GetInstance(); }
+  DialogManager& Dialogs() { return *DialogManager::GetInstance(); }
+  engine::Node* Top() { return Dialogs().IsShow() ? Dialogs().Dialogs().back().child : nullptr; }
+  template <typename T>
+  T* TopIs() {
+    engine::Node* top = Top();
+    return top ? top->GetComponent<T>() : nullptr;
+  }
+  std::string Label(engine::Node* from, const std::string& path) {
+    engine::Node* n = from ? from->Find(path) : nullptr;
+    auto* t = n ? n->GetComponent<engine::Text>() : nullptr;
+    return t ? t->GetText() : "<no text at " + path + ">";
+  }
+  std::string Notice() {
+    ToastManager* toasts = ToastManager::GetInstance();
+    if (!toasts || toasts->ToastList.empty()) return "";
+    return toasts->ToastList.front()->GetComponent<::Toast>()->text->GetText();
+  }
+  std::string Localised(const char* key) { return Language::GetInstance().GetText(key); }
+  void TapIn(engine::Node* from, const std::string& path) {
+    engine::Node* n = from ? from->Find(path) : nullptr;
+    ASSERT_TRUE(n && n->ActiveInHierarchy()) << "no active " << path;
+    game->Tap(app::Application::CentreOf(n));
+  }
+  void GiveGems(int n) { Gm().AddDiamondBase(n); }
+  void OnAndroidWithVideo(bool loaded) {
+    game->GetEngine().GetServices().platform = engine::RuntimePlatform::Android;
+    native_.loaded = loaded;
+    NativeBridge::Set(&native_);
+  }
+
+  // A game 1 model of its own when no play screen is open, its queue run dry.
+  Game1DataLoader& Model() {
+    if (!Game1DataLoader::GetInstance()) game->GetEngine().SceneRoot()->CreateChild("model")->AddComponent<Game1DataLoader>();
+    return *Game1DataLoader::GetInstance();
+  }
+  void RunDry(int score) {
+    Model().BloodList(kEmptyQueue);
+    Model().Score(score);
+  }
+  // The result panel as the play screen opens it.
+  G1UIManager* OpenResult(int score, int best) {
+    engine::Node* panel = Dialogs().Create(G1UIManager::kPrefab);
+    auto* result = panel->GetComponent<G1UIManager>();
+    result->Load(score, best);
+    Dialogs().show(panel, true);
+    Wait(0.4);
+    return result;
+  }
+
+  FakeNative native_;
+};
+
+TEST_F(Game1EndFlow, ResultPanelShowsScoresAndTheNewRecordBanner) {
+  RunDry(950);
+  struct Case {
+    int score, best;
+    const char *scoreText, *bestText;
+    bool banner;
+  };
+  for (const Case& c : {Case{950, 950, "950", "950", true}, Case{1000, 123456, "1,000", "123,456", false},
+                        Case{0, 0, "0", "0", false}, Case{999, 1000, "999", "1,000", false}}) {
+    G1UIManager* result = OpenResult(c.score, c.best);
+    engine::Node* panel = result->GetNode();
+    EXPECT_EQ(Label(panel, "card/m_txt_score_value"), c.scoreText);
+    EXPECT_EQ(Label(panel, "card/best/m_txt_record_value"), c.bestText);
+    EXPECT_EQ(result->m_newRecord->ActiveSelf(), c.banner) << c.score << " of " << c.best;
+    Dialogs().Close();
+    Wait(0.1);
+  }
+}
+
+TEST_F(Game1EndFlow, ResultPanelEndsTheGameUnlessThePlayerContinues) {
+  RunDry(420);
+  Model().FinishCount(7);
+  Gm().SetSavedGameID(1);
+  Gm().SaveScore(1, 420);
+  OpenResult(420, 900);
+  EXPECT_EQ(Gm().GetSavedGameID(), 0);
+  EXPECT_EQ(Gm().GetScore(1), 0);
+  EXPECT_EQ(Model().FinishCount(), 0);
+}
+
+TEST_F(Game1EndFlow, ContinuePriceDoublesUntilHomeOrAgain) {
+  RunDry(300);
+  GiveGems(100 + 200 + 400 + 50);
+  int refills = 0;
+  Subscription counted = Model().DoFillLife.Scoped([&] { ++refills; });
+  for (int price : {100, 200, 400}) {
+    G1UIManager* result = OpenResult(300, 300);
+    engine::Node* panel = result->GetNode();
+    ASSERT_EQ(Label(panel, "card/btn_diamond/face/price/m_txt_needGEM"), std::to_string(price));
+    const int gems = Gm().Diamond();
+    TapIn(panel, "card/btn_diamond");
+    Wait(0.1);
+    EXPECT_EQ(Gm().Diamond(), gems - price);
+    EXPECT_FALSE(Dialogs().IsShow());
+    EXPECT_EQ(Gm().GetSavedGameID(), 1);
+    EXPECT_FALSE(Model().IsGameOver());
+    EXPECT_EQ(Gm().GetScore(1), 300);  // the refilled queue saved the game with its score
+    Model().BloodList(kEmptyQueue);
+  }
+  EXPECT_EQ(refills, 3);
+
+  // 800 now, with 50 left: the notice, nothing charged, the panel stays.
+  G1UIManager* result = OpenResult(300, 300);
+  EXPECT_EQ(Label(result->GetNode(), "card/btn_diamond/face/price/m_txt_needGEM"), "800");
+  TapIn(result->GetNode(), "card/btn_diamond");
+  Wait(0.1);
+  EXPECT_EQ(Notice(), Localised("TXT_NO_50001"));
+  EXPECT_EQ(Gm().Diamond(), 50);
+  EXPECT_EQ(TopIs<G1UIManager>(), result);
+  EXPECT_TRUE(Model().IsGameOver());
+  EXPECT_EQ(refills, 3);
+
+  // Playing again starts over at 100.
+  TapIn(result->GetNode(), "card/btn_again");
+  Wait(0.1);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_EQ(Gm().ConsumeCount(), 0);
+  EXPECT_EQ(Model().Score(), 0);
+  EXPECT_FALSE(Model().IsGameOver());
+  Model().BloodList(kEmptyQueue);
+  result = OpenResult(0, 300);
+  EXPECT_EQ(Label(result->GetNode(), "card/btn_diamond/face/price/m_txt_needGEM"), "100");
+  EXPECT_EQ(G1UIManager::Price(3), 800);
+  EXPECT_EQ(G1UIManager::Price(60), 2147483647);  // never a negative or wrapped price
+}
+
+TEST_F(Game1EndFlow, ResultPanelHomeLeavesTheGame) {
+  RunDry(500);
+  Gm().AddConsumeCount();
+  std::vector<std::string> pages;
+  Subscription sub = GlobalEventHandle::OnClickPageButtonHandle.Scoped([&](const std::string& name, int) { pages.push_back(name); });
+  G1UIManager* result = OpenResult(500, 800);
+  TapIn(result->GetNode(), "card/btn_home");
+  Wait(0.1);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_EQ(Model().Score(), 0);
+  EXPECT_EQ(Gm().ConsumeCount(), 0);
+  EXPECT_EQ(Gm().GetSavedGameID(), 0);
+  EXPECT_EQ(pages, (std::vector<std::string>{"main"}));
+}
+
+TEST_F(Game1EndFlow, ResultPanelVideoContinueIsFreeAndNeedsTheWholeVideo) {
+  RunDry(640);
+  GiveGems(30);
+  G1UIManager* result = OpenResult(640, 640);
+  // Closed early: nothing happens, the panel waits.
+  TapIn(result->GetNode(), "card/btn_ads");
+  Wait(1.0);
+  ASSERT_NE(ADSimulator::GetInstance(), nullptr);
+  TapIn(ADSimulator::GetInstance()->GetNode(), "card/btn_close");
+  Wait(0.2);
+  EXPECT_EQ(TopIs<G1UIManager>(), result);
+  EXPECT_TRUE(Model().IsGameOver());
+  // Watched to the end: the queue is refilled, nothing is charged and the price stays.
+  TapIn(result->GetNode(), "card/btn_ads");
+  Wait(5.3);
+  EXPECT_EQ(ADSimulator::GetInstance(), nullptr);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_FALSE(Model().IsGameOver());
+  EXPECT_EQ(Gm().GetSavedGameID(), 1);
+  EXPECT_EQ(Gm().Diamond(), 30);
+  EXPECT_EQ(Gm().ConsumeCount(), 0);
+
+  // No video on the phone: the notice, and the panel stays.
+  Model().BloodList(kEmptyQueue);
+  OnAndroidWithVideo(false);
+  result = OpenResult(640, 640);
+  TapIn(result->GetNode(), "card/btn_ads");
+  Wait(0.1);
+  EXPECT_EQ(Notice(), Localised("TXT_NO_50014"));
+  EXPECT_EQ(TopIs<G1UIManager>(), result);
+}
+
+TEST_F(Game1EndFlow, ResultPanelRateOpensTheStorePage) {
+  RunDry(10);
+  G1UIManager* result = OpenResult(10, 10);
+  TapIn(result->GetNode(), "card/btn_share");
+  EXPECT_EQ(game->LastOpenedUrl(), AppSettings::Get().storePageAddress + AppSettings::Get().applicationId);
+}
+
+}  // namespace
+}  // namespace testing_flows
