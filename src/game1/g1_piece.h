@@ -1,0 +1,40 @@
+// What the two game 1 piece views share: cell geometry, template palettes, fitted digits, the score pop-up.
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+#include "engine/tween.h"
+
+namespace engine {
+class Node;
+class Text;
+}  // namespace engine
+
+namespace g1piece {
+
+constexpr float kCell = 120;
+constexpr const char* kScorePrefab = "Prefabs/effect/eff_score";
+
+// Centre of cell (row, col) in the board container, row 0 at the bottom; rows 5+ lie above it.
+inline engine::Vec2 CellPosition(int row, int col) { return {col * kCell - 240, row * kCell - 240}; }
+inline engine::Vec2 CellPosition(int index) { return CellPosition(index / 5, index % 5); }
+
+// "colors": a list of "#RRGGBB"; "fontSizes": sizes by digit count (the last one for longer numbers).
+std::vector<engine::Color> ReadColors(const nlohmann::json& props, const char* key);
+std::vector<float> ReadSizes(const nlohmann::json& props, const char* key);
+std::vector<std::string> ReadStrings(const nlohmann::json& props, const char* key);
+
+// Shows `text` on the label, sized for the number of characters.
+void SetDigits(engine::Text* label, const std::string& text, const std::vector<float>& sizes);
+
+// "+<value>" rising from the piece on its grandparent (the screen), then gone.
+void ShowScore(engine::Node* piece, const std::string& prefab, int value);
+
+// The piece's tile and text fade to nothing over 0.8 s, the text hidden first.
+engine::SequencePtr FadeOut(engine::Node* piece, engine::Node* text);
+// Tile and text back to fully opaque and shown.
+void Restore(engine::Node* piece, engine::Node* tile, engine::Node* text);
+
+}  // namespace g1piece
