@@ -208,8 +208,10 @@ TEST_F(MainSceneFlow, CarouselTapOpensTheGameOfItsPage) {
   carousel->PageIdx(1);  // game 1 before its lesson: the lesson
   carousel->OnClickHandle(0);
   EXPECT_EQ(requests, (std::vector<std::string>{"G003", "G00103"}));
+  EXPECT_TRUE(Active("Canvas/panel_content/G00103"));  // the lesson opens over the game list
+  Screen().onClickBottom("main");
   EXPECT_TRUE(Active("Canvas/panel_content/gamelist/carousel"));
-  Wait(0.1);
+  Wait(0.6);
   ExpectButtons(false);
 
   game->Store().SetInt("LocalData_guide_game01", 1);
