@@ -9,6 +9,8 @@
 #include "engine/registry.h"
 #include "game1/g1_board_manager.h"
 #include "game1/g1_lesson_block.h"
+#include "game1/g1_block.h"
+#include "game1/g1_block_event.h"
 #include "game1/g1_dialog.h"
 #include "game1/g1_ui_manager.h"
 #include "shell/card_block.h"
@@ -57,6 +59,8 @@ void RegisterSystemComponents() {
   r.Register<Pause>("Pause");
   r.Register<G1Dialog>("G1Dialog");
   r.Register<G1UIManager>("G1UIManager");
+  r.Register<G1Block>("G1Block");
+  r.Register<G1BlockEvent>("G1BlockEvent");
   r.Register<G1BoardManager>("G1BoardManager");
   r.Register<G1LessonBlock>("G1LessonBlock");
 }
