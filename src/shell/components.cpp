@@ -13,6 +13,8 @@
 #include "game1/g1_block_event.h"
 #include "game1/g1_dialog.h"
 #include "game1/g1_ui_manager.h"
+#include "rewards/achive.h"
+#include "rewards/task.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -50,6 +52,10 @@ void RegisterSystemComponents() {
   r.Register<Setting>("Setting");
   r.Register<SettingLanguage>("SettingLanguage");
   r.Register<DotManager>("DotManager");
+  r.Register<Achive>("Achive");
+  r.Register<AchiveItem>("AchiveItem");
+  r.Register<Task>("Task");
+  r.Register<TaskItem>("TaskItem");
   r.Register<FPS>("FPS");
   r.Register<ShowFPS>("ShowFPS");
   r.Register<Log>("Log");

@@ -1,0 +1,149 @@
+// Shared pieces of the achievement and task pages.
+#include "rewards/reward_page.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "core/language.h"
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/node_tweens.h"
+#include "engine/rounded_rect.h"
+#include "engine/template_props.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+
+namespace reward_page {
+
+namespace {
+
+engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
+
+}  // namespace
+
+engine::Node* Resolve(engine::Node* root, const std::string& path, const char* owner) {
+  if (path.empty() || !root) return nullptr;
+  engine::Node* n = root->Find(path);
+  if (!n) throw engine::AssetError(root->Path(), std::string(owner) + ": no node at \"" + path + "\"");
+  return n;
+}
+
+void SetLabel(engine::Node* node, const std::string& text) {
+  if (!node) return;
+  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
+}
+
+void SetLabelKey(engine::Node* node, const std::string& key) {
+  if (!node) return;
+  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
+  else SetLabel(node, Language::GetInstance().GetText(key));
+}
+
+void PlayAdsTipAni(engine::Node* video) {
+  StopAdsTipsAni(video);
+  if (!video) return;
+  using engine::Ease;
+  auto wiggle = engine::Sequence::Create();
+  wiggle->Append(engine::Scale(video, 1.2f, 1.0f)->SetEase(Ease::Linear));
+  wiggle->Append(engine::Scale(video, 1.0f, 1.0f)->SetEase(Ease::Linear));
+  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
+  for (const auto& t : turns) wiggle->Append(engine::RotateBy(video, t[0], t[1])->SetEase(Ease::Linear));
+  wiggle->SetLoops(-1)->SetTarget(video);
+}
+
+void StopAdsTipsAni(engine::Node* video) {
+  if (!video) return;
+  Tweens().KillTarget(video);
+  video->SetRotation(0);
+  video->SetScale(1.0f);
+}
+
+void ShowAdsTimer(engine::Node* label, const std::string& timer, bool ready) {
+  if (!label) return;
+  if (ready) SetLabelKey(label, kReadyKey);
+  else SetLabel(label, timer);
+}
+
+void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes) {
+  for (size_t i = 0; i < bodies.size() && i < homes.size(); ++i) {
+    engine::Node* body = bodies[i];
+    if (!body) continue;
+    Tweens().KillTarget(body);
+    body->SetPosition({body->Position().x, kEntranceY});
+    body->SetActive(false);
+    auto slide = engine::Sequence::Create();
+    slide->AppendInterval(kEntranceStagger * static_cast<float>(i));
+    slide->AppendCallback([body] { body->SetActive(true); });
+    slide->Append(engine::MoveY(body, homes[i], kEntranceSeconds));
+    slide->SetTarget(body);
+  }
+}
+
+void SetProgress(engine::Node* bar, float fill, float fullWidth) {
+  if (!bar) return;
+  fill = std::clamp(fill, 0.0f, 1.0f);
+  if (auto* image = bar->GetComponent<engine::Image>()) {
+    image->SetFillAmount(fill);
+    return;
+  }
+  const float h = bar->Size().y;
+  bar->SetActive(fill > 0);
+  bar->SetSize({std::max(h, fullWidth * fill), h});
+}
+
+void SetButtonColour(engine::Node* button, const engine::Color& c) {
+  if (!button) return;
+  const engine::Color side = engine::Lerp(c, engine::Color::Black().WithAlpha(c.a), 0.14f);
+  const engine::Color top = engine::Lerp(c, engine::Color::White().WithAlpha(c.a), 0.2f);
+  engine::Node* face = button->Find("face");
+  if (auto* rect = button->GetComponent<engine::RoundedRect>()) {
+    if (face) rect->SetFill(side);
+    else rect->SetFillGradient(top, c);
+  }
+  if (face)
+    if (auto* rect = face->GetComponent<engine::RoundedRect>()) rect->SetFillGradient(top, c);
+}
+
+RowLook RowLook::Read(const nlohmann::json& props) {
+  RowLook look;
+  if (props.contains("badgeColor")) look.badge = engine::props::Colour(props, "badgeColor", engine::Color::White());
+  look.icon = engine::props::String(props, "icon", "");
+  return look;
+}
+
+void RowLook::Apply(engine::Node* row) const {
+  if (!row) return;
+  if (engine::Node* node = row->Find("card/badge"); node && badge)
+    if (auto* rect = node->GetComponent<engine::RoundedRect>()) rect->SetFill(*badge);
+  if (engine::Node* node = row->Find("card/badge/img_icon"); node && !icon.empty())
+    if (auto* image = node->GetComponent<engine::Image>()) image->SetSprite(icon);
+}
+
+std::vector<engine::Color> Colours(const nlohmann::json& props, const char* key) {
+  std::vector<engine::Color> out;
+  auto it = props.find(key);
+  if (it == props.end()) return out;
+  if (!it->is_array()) throw engine::props::Error(key, "must be a list of colours");
+  for (const auto& c : *it) {
+    auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
+    if (!colour) throw engine::props::Error(key, "must be a list of colours \"#RRGGBB\"");
+    out.push_back(*colour);
+  }
+  return out;
+}
+
+std::vector<std::string> Texts(const nlohmann::json& props, const char* key) {
+  std::vector<std::string> out;
+  auto it = props.find(key);
+  if (it == props.end()) return out;
+  if (!it->is_array()) throw engine::props::Error(key, "must be a list of texts");
+  for (const auto& t : *it) {
+    if (!t.is_string()) throw engine::props::Error(key, "must be a list of texts");
+    out.push_back(t.get<std::string>());
+  }
+  return out;
+}
+
+}  // namespace reward_page

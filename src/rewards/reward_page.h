@@ -1,0 +1,60 @@
+// What the achievement and task pages share: their video button, the rows' entrance, progress
+// bars and the look of a row's button.
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Node;
+}
+
+namespace reward_page {
+
+inline constexpr float kEntranceY = -568;        // where a row starts its slide, below its place
+inline constexpr float kEntranceSeconds = 0.2f;  // each row's slide
+inline constexpr float kEntranceStagger = 0.05f; // between two rows
+inline constexpr const char* kReadyKey = "TXT_NO_50037";
+
+// The node of a template path below `root`; nullptr for an empty path. A path that is given
+// but missing is a broken template.
+engine::Node* Resolve(engine::Node* root, const std::string& path, const char* owner);
+
+void SetLabel(engine::Node* node, const std::string& text);
+// A text key, through the label's binding when it has one, so it follows language changes.
+void SetLabelKey(engine::Node* node, const std::string& key);
+
+// The video button's attention loop: pulse, then a wiggle, for ever; Stop puts it back at rest.
+void PlayAdsTipAni(engine::Node* video);
+void StopAdsTipsAni(engine::Node* video);
+// The countdown, or "Free" while the free-gem video is ready.
+void ShowAdsTimer(engine::Node* label, const std::string& timer, bool ready);
+
+// Row i's body drops to kEntranceY (hidden), then after i x stagger shows and slides back to `homes[i]`.
+void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes);
+
+// A bar that fills from its left end: an Image's fill amount, or a rounded rectangle's width
+// (never narrower than it is tall while anything is filled, hidden at 0).
+void SetProgress(engine::Node* bar, float fill, float fullWidth);
+
+// A row button in colour `c`: its own rectangle is the darker side, its child "face" the lit top.
+void SetButtonColour(engine::Node* button, const engine::Color& c);
+
+// A row's look given by the page template: "badgeColor", the fill of the row's "card/badge",
+// and "icon", the picture of "card/badge/img_icon"; what is not given stays as the row template has it.
+struct RowLook {
+  std::optional<engine::Color> badge;
+  std::string icon;
+
+  static RowLook Read(const nlohmann::json& props);
+  void Apply(engine::Node* row) const;
+};
+
+// A list of "#RRGGBB" texts; throws a template error when malformed.
+std::vector<engine::Color> Colours(const nlohmann::json& props, const char* key);
+std::vector<std::string> Texts(const nlohmann::json& props, const char* key);
+
+}  // namespace reward_page
