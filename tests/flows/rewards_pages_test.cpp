@@ -33,9 +33,10 @@ constexpr const char* kTaskPage = "Canvas/panel_content/task";
 class RewardsPages : public Harness {
  protected:
   // Stored records are written while the logos show, before the main screen reads them.
-  void StartWith(const std::map<std::string, std::string>& records = {}) {
+  void StartWith(const std::map<std::string, std::string>& records = {}, int skin = 1) {
     Start();
     for (const auto& [key, text] : records) game->Store().SetString(key, text);
+    game->Store().SetInt("LocalData_SkinID", skin);
     while (game->GetEngine().SceneName() != "MainScene") Wait(app::Application::kFrameTime);
     Wait(0.6);  // the splash overlay has faded
   }
@@ -202,6 +203,18 @@ TEST_F(RewardsPages, UnfinishedTaskSendsThePlayerToTheGames) {
   EXPECT_TRUE(Active("Canvas/panel_content/gamelist/carousel"));
   EXPECT_EQ(Gems(), 0);
   EXPECT_EQ(Stored("LocalData_Task_100101"), "-1,0,100101,-1");
+}
+
+TEST_F(RewardsPages, ButtonsTakeTheSecondColourListInTheSecondSkin) {
+  StartWith({{"LocalData_Achive_2", "2,100,201,-2"}, {"LocalData_Task_100104", "-1,256,100104,-3"}}, 2);
+  OpenAchive();
+  EXPECT_EQ(FaceColour(AchiveRow(1) + "/card/btn_get"), Hex("#4A5080"));
+  EXPECT_EQ(FaceColour(AchiveRow(2) + "/card/btn_get"), Hex("#FF4FA3"));
+  Back();
+  Wait(0.3);
+  OpenTask();
+  EXPECT_EQ(FaceColour(TaskRow(100101) + "/card/button"), Hex("#38E1FF"));
+  EXPECT_EQ(FaceColour(TaskRow(100104) + "/card/button"), Hex("#4A5080"));
 }
 
 TEST_F(RewardsPages, TaskRowsCapTheirProgressFollowTheStoreAndStartAfreshTheNextDay) {
