@@ -70,11 +70,6 @@ void G1LessonBlock::Dissolve(const engine::Color& colour) {
   if (txt_number) txt_number->GetNode()->SetActive(false);
 }
 
-void G1LessonBlock::RemoveClick() {
-  OnClickHandle = nullptr;
-  OnDownHandle = OnUpHandle = OnBegainDragHandle = OnDragHandle = OnEndDragHandle = nullptr;
-}
-
 bool G1LessonBlock::Interactable() const {
   return OnClickHandle || OnDownHandle || OnUpHandle || OnBegainDragHandle || OnDragHandle || OnEndDragHandle;
 }

@@ -32,7 +32,6 @@ class G1LessonBlock : public engine::Component, public engine::PointerHandler {
   engine::Color GetCurrentColor() const { return colour_; }
   // Takes `colour` and hides the number: what is left of a piece that has landed.
   void Dissolve(const engine::Color& colour);
-  void RemoveClick();
 
   bool Interactable() const override;
   bool WantsClicks() const override { return static_cast<bool>(OnClickHandle); }
