@@ -292,6 +292,12 @@ void MainScene::OnClickStartGame(int value) {
   // A game whose board is not in this build yet says so instead of opening an empty board.
   if (!Res().Exists(GameList::BoardTemplate(game))) {
     ToastManager::Show("TXT_NO_70024", true);
+    // A request from another page (the lesson's "Game01") lands back on the game list.
+    const bool wasHidden = !(nodes["main"] && nodes["main"]->ActiveSelf());
+    for (auto& [name, view] : nodes)
+      if (view) view->SetActive(name == "main");
+    curBtnType = "main";
+    if (wasHidden && GM::GetInstance().GameId() == 0) DoPageInAni();
     return;
   }
   if (gamelist) gamelist->SetActive(false);
