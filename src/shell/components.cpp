@@ -7,6 +7,7 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "game1/finish.h"
 #include "game1/g1_board_manager.h"
 #include "game1/g1_lesson_block.h"
 #include "game1/g1_block.h"
@@ -65,6 +66,7 @@ void RegisterSystemComponents() {
   r.Register<Pause>("Pause");
   r.Register<G1Dialog>("G1Dialog");
   r.Register<G1UIManager>("G1UIManager");
+  r.Register<Finish>("Finish");
   r.Register<G1Block>("G1Block");
   r.Register<G1BlockEvent>("G1BlockEvent");
   r.Register<G1BoardManager>("G1BoardManager");

@@ -14,11 +14,15 @@
 #include "engine/engine.h"
 #include "engine/text.h"
 #include "flows/harness.h"
+#include "engine/image.h"
+#include "game1/finish.h"
+#include "game1/g1_block.h"
 #include "game1/g1_ui_manager.h"
 #include "game1/game1_data_loader.h"
 #include "platform/settings_store.h"
 #include "shell/dialog_manager.h"
 #include "shell/toast_manager.h"
+#include "shell/utils.h"
 
 namespace testing_flows {
 namespace {
@@ -95,6 +99,17 @@ class Game1EndFlow : public Harness {
     Wait(0.4);
     return result;
   }
+
+  // The continue dialog as the play screen opens it.
+  Finish* OpenFinish(int number) {
+    engine::Node* dialog = Dialogs().Create(Finish::kPrefab);
+    auto* finish = dialog->GetComponent<Finish>();
+    finish->Load(1, number);
+    Dialogs().show(dialog, true);
+    Wait(0.4);
+    return finish;
+  }
+  float Ring(Finish* f) { return f->m_progress->FillAmount(); }
 
   FakeNative native_;
 };
@@ -227,6 +242,187 @@ TEST_F(Game1EndFlow, ResultPanelRateOpensTheStorePage) {
   G1UIManager* result = OpenResult(10, 10);
   TapIn(result->GetNode(), "card/btn_share");
   EXPECT_EQ(game->LastOpenedUrl(), AppSettings::Get().storePageAddress + AppSettings::Get().applicationId);
+}
+
+TEST_F(Game1EndFlow, FinishOffersTheVideoWhenOneIsLoadedAndShowsTheHighestNumber) {
+  RunDry(200);
+  Gm().SetSavedGameID(1);
+  Gm().SaveScore(1, 200);
+  Finish* finish = OpenFinish(15);
+  EXPECT_EQ(Gm().GetSavedGameID(), 0);
+  EXPECT_EQ(Gm().GetScore(1), 0);
+  EXPECT_EQ(finish->GameID(), 1);
+  EXPECT_EQ(finish->Number(), 15);
+  EXPECT_EQ(finish->m_g00101->Number(), 15);
+  EXPECT_EQ(finish->m_type, 1);
+  EXPECT_TRUE(finish->m_btn_continue->ActiveSelf());
+  EXPECT_FALSE(finish->m_btn_coins->ActiveSelf());
+  // The decline button grows in after two seconds; the offer pulses.
+  EXPECT_EQ(finish->m_btn_no->Scale().x, 0.0f);
+  Wait(1.0);
+  EXPECT_GT(finish->m_btn_continue->Scale().x, 1.0f);
+  Wait(1.0);
+  EXPECT_FLOAT_EQ(finish->m_btn_no->Scale().x, 1.0f);
+  EXPECT_NEAR(Ring(finish), 1.0f - 2.4f / Finish::kSeconds, 0.01f);
+}
+
+TEST_F(Game1EndFlow, FinishOffersGemsWithoutALoadedVideo) {
+  OnAndroidWithVideo(false);
+  RunDry(200);
+  Finish* finish = OpenFinish(7);
+  EXPECT_EQ(finish->m_type, 2);
+  EXPECT_FALSE(finish->m_btn_continue->ActiveSelf());
+  EXPECT_TRUE(finish->m_btn_coins->ActiveSelf());
+}
+
+// Letting the ring run out and declining end the same way: the result panel of the model's game.
+TEST_F(Game1EndFlow, FinishRingRunningOutOrDecliningOpensTheResultPanel) {
+  for (bool decline : {false, true}) {
+    RunDry(1234);
+    Model().MaxScore(5678);
+    Finish* finish = OpenFinish(9);
+    if (decline) {
+      Wait(2.3);
+      TapIn(finish->GetNode(), "card/m_btn_no");
+    } else {
+      Wait(Finish::kSeconds - 0.5);
+      EXPECT_EQ(TopIs<Finish>(), finish);
+      Wait(0.2);
+    }
+    Wait(0.4);
+    ASSERT_EQ(Dialogs().Dialogs().size(), 1u) << decline;
+    G1UIManager* result = TopIs<G1UIManager>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(Label(result->GetNode(), "card/m_txt_score_value"), "1,234");
+    EXPECT_EQ(Label(result->GetNode(), "card/best/m_txt_record_value"), "5,678");
+    EXPECT_EQ(Gm().GetSavedGameID(), 0);
+    EXPECT_TRUE(Model().IsGameOver());
+    Dialogs().Close();
+    Wait(0.1);
+  }
+}
+
+TEST_F(Game1EndFlow, FinishContinueForGemsNeedsAHundred) {
+  OnAndroidWithVideo(false);
+  RunDry(300);
+  int refills = 0;
+  Subscription counted = Model().DoFillLife.Scoped([&] { ++refills; });
+  GiveGems(99);
+  Finish* finish = OpenFinish(6);
+  TapIn(finish->GetNode(), "card/m_btn_coins");
+  Wait(0.1);
+  EXPECT_EQ(Notice(), Localised("TXT_NO_50001"));
+  EXPECT_EQ(Gm().Diamond(), 99);
+  EXPECT_EQ(TopIs<Finish>(), finish);
+  const float ring = Ring(finish);
+  Wait(0.5);
+  EXPECT_LT(Ring(finish), ring);  // still running
+
+  GiveGems(1);
+  TapIn(finish->GetNode(), "card/m_btn_coins");
+  Wait(0.1);
+  EXPECT_EQ(Gm().Diamond(), 0);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_EQ(refills, 1);
+  EXPECT_FALSE(Model().IsGameOver());
+  EXPECT_EQ(Gm().GetSavedGameID(), 1);
+  EXPECT_EQ(Gm().GetScore(1), 300);  // the refill saved the board and its score again
+  Wait(Finish::kSeconds);
+  EXPECT_FALSE(Dialogs().IsShow());  // the stopped ring declines nothing later
+}
+
+// The engine ad service's video continues whatever it reports; the ring waits while it plays.
+TEST_F(Game1EndFlow, FinishContinueForAVideo) {
+  for (bool watched : {true, false}) {
+    RunDry(300);
+    int refills = 0;
+    Subscription counted = Model().DoFillLife.Scoped([&] { ++refills; });
+    Finish* finish = OpenFinish(6);
+    Wait(1.0);
+    TapIn(finish->GetNode(), "card/m_btn_continue");
+    ASSERT_NE(ADSimulator::GetInstance(), nullptr);
+    const float ring = Ring(finish);
+    if (watched) {
+      Wait(Finish::kSeconds);
+    } else {
+      Wait(2.0);
+      EXPECT_FLOAT_EQ(Ring(finish), ring);
+      TapIn(ADSimulator::GetInstance()->GetNode(), "card/btn_close");
+    }
+    Wait(0.2);
+    EXPECT_EQ(ADSimulator::GetInstance(), nullptr);
+    EXPECT_FALSE(Dialogs().IsShow()) << watched;
+    EXPECT_EQ(refills, 1);
+    EXPECT_FALSE(Model().IsGameOver());
+    EXPECT_EQ(Gm().GetSavedGameID(), 1);
+    EXPECT_EQ(Gm().Diamond(), 0);
+  }
+}
+
+TEST_F(Game1EndFlow, FinishVideoButtonDoesNothingWithoutAVideoReady) {
+  AppSettings::Get().adsVideoReady = false;
+  RunDry(300);
+  Finish* finish = OpenFinish(6);
+  ASSERT_EQ(finish->m_type, 1);  // the native side has one, the engine's service has none
+  TapIn(finish->GetNode(), "card/m_btn_continue");
+  Wait(0.5);
+  EXPECT_EQ(ADSimulator::GetInstance(), nullptr);
+  EXPECT_EQ(TopIs<Finish>(), finish);
+  EXPECT_TRUE(Model().IsGameOver());
+  Wait(Finish::kSeconds);
+  EXPECT_NE(TopIs<G1UIManager>(), nullptr);
+}
+
+TEST_F(Game1EndFlow, PauseButtonsRunTheirActionOnceAndClose) {
+  struct Case {
+    const char* button;
+    int home, refresh, resume;
+  };
+  for (const Case& c : {Case{"card/btn_home", 1, 0, 0}, Case{"card/btn_refresh", 0, 1, 0},
+                        Case{"card/btn_continue", 0, 0, 1}}) {
+    int home = 0, refresh = 0, resume = 0;
+    Pause* pause = Utils::ShowPause(2500, [&] { ++home; }, [&] { ++refresh; }, [&] { ++resume; });
+    ASSERT_NE(pause, nullptr);
+    Wait(0.4);
+    EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score_value"), "2,500");
+    EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score"), Localised("TXT_NO_10001"));
+    TapIn(pause->GetNode(), c.button);
+    Wait(0.1);
+    EXPECT_FALSE(Dialogs().IsShow()) << c.button;
+    EXPECT_EQ(home, c.home) << c.button;
+    EXPECT_EQ(refresh, c.refresh) << c.button;
+    EXPECT_EQ(resume, c.resume) << c.button;
+  }
+}
+
+TEST_F(Game1EndFlow, PauseShowsSmallNumbersPlainCaptionsTheLevelAndResumesOnBack) {
+  int resume = 0;
+  Pause* pause = Utils::ShowPause(7, nullptr, nullptr, [&] { ++resume; });
+  pause->SetTitle("TXT_NO_10007");
+  Wait(0.4);
+  EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score_value"), "7");
+  EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score"), Localised("TXT_NO_10007"));
+  Language::GetInstance().Set(40);
+  EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score"), Localised("TXT_NO_10007"));
+  // The back key closes it as resuming would.
+  Back();
+  Wait(0.1);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_EQ(resume, 1);
+}
+
+TEST_F(Game1EndFlow, PauseClosesOnlyItselfWhenADialogOpensOnTop) {
+  int home = 0;
+  Pause* pause = Utils::ShowPause(1, [&] {
+    ++home;
+    Utils::ShowConfirm(nullptr, "TXT_NO_50052");
+  }, nullptr, nullptr);
+  Wait(0.4);
+  TapIn(pause->GetNode(), "card/btn_home");
+  Wait(0.1);
+  EXPECT_EQ(home, 1);
+  ASSERT_EQ(Dialogs().Dialogs().size(), 1u);
+  EXPECT_NE(TopIs<Confirm>(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+// The end-of-game dialog.
+#include "game1/finish.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ads_control.h"
+#include "ads/ads_util.h"
+#include "core/gm.h"
+#include "engine/button.h"
+#include "engine/errors.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/node_tweens.h"
+#include "engine/template_props.h"
+#include "game1/g1_block.h"
+#include "game1/g1_ui_manager.h"
+#include "game1/game1_data_loader.h"
+#include "shell/dialog_close.h"
+#include "shell/dialog_manager.h"
+#include "shell/toast_manager.h"
+
+namespace {
+
+Finish::Game2Handlers& Game2Table() {
+  static Finish::Game2Handlers handlers;
+  return handlers;
+}
+
+}  // namespace
+
+Finish::Game2Handlers& Finish::Game2() { return Game2Table(); }
+void Finish::ResetForTests() { Game2Table() = {}; }
+
+void Finish::Load(const nlohmann::json& props) {
+  g1Path_ = engine::props::String(props, "m_g00101", g1Path_);
+  g2Path_ = engine::props::String(props, "m_g00201", g2Path_);
+  progressPath_ = engine::props::String(props, "m_progress", progressPath_);
+  continuePath_ = engine::props::String(props, "m_btn_continue", continuePath_);
+  coinsPath_ = engine::props::String(props, "m_btn_coins", coinsPath_);
+  noPath_ = engine::props::String(props, "m_btn_no", noPath_);
+}
+
+void Finish::Awake() {
+  auto find = [this](const std::string& path) {
+    engine::Node* n = GetNode()->Find(path);
+    if (!n) throw engine::AssetError(kPrefab, "Finish: no node at \"" + path + "\"");
+    return n;
+  };
+  engine::Node* piece = find(g1Path_);
+  m_g00101 = piece->GetComponent<G1Block>();
+  if (!m_g00101) throw engine::AssetError(kPrefab, "Finish: \"" + g1Path_ + "\" is not a game 1 piece");
+  // A picture of a number here, not a board cell to tap.
+  if (auto* button = piece->GetComponent<engine::Button>()) button->SetEnabled(false);
+  m_g00201 = g2Path_.empty() ? nullptr : find(g2Path_);
+  m_progress = find(progressPath_)->GetComponent<engine::Image>();
+  if (!m_progress) throw engine::AssetError(kPrefab, "Finish: \"" + progressPath_ + "\" needs an Image");
+  m_btn_continue = find(continuePath_);
+  m_btn_coins = find(coinsPath_);
+  m_btn_no = find(noPath_);
+
+  m_type = AdsUtil::isRewardAdsLoaded() || AdsUtil::isRewardISAdsLoaded() ? 1 : 2;
+  m_btn_continue->SetActive(false);
+  m_btn_coins->SetActive(false);
+
+  engine::Image* ring = m_progress;
+  ring_ = engine::Tween::To([ring] { return ring->FillAmount(); }, [ring](float v) { ring->SetFillAmount(v); }, 0.0f,
+                            kSeconds);
+  ring_->SetEase(engine::Ease::Linear)->SetTarget(ring->GetNode())->OnComplete([token = self_] {
+    if (Finish* self = *token) self->OnClickAgain();
+  });
+
+  Pulse(m_type == 1 ? m_btn_continue : m_btn_coins);
+
+  m_btn_no->SetScale(0);
+  auto entrance = engine::Sequence::Create();
+  entrance->AppendInterval(2.0f)->Append(engine::Scale(m_btn_no, 1.0f, 0.2f));
+  entrance->SetTarget(m_btn_no);
+}
+
+void Finish::OnDestroy() {
+  *self_ = nullptr;
+  if (ring_) ring_->Kill();
+}
+
+bool Finish::Call(const std::string& method, const std::string&) {
+  if (method == "OnClickAds") OnClickAds();
+  else if (method == "OnClickCoin") OnClickCoin();
+  else if (method == "OnClickAgain") OnClickAgain();
+  else return false;
+  return true;
+}
+
+void Finish::Pulse(engine::Node* button) {
+  button->SetActive(true);
+  auto pulse = engine::Sequence::Create();
+  pulse->Append(engine::Scale(button, 1.1f, 1.0f))->Append(engine::Scale(button, 1.0f, 1.0f));
+  pulse->SetLoops(-1)->SetTarget(button);
+}
+
+void Finish::Load(int gameId, int number) {
+  GM& gm = GM::GetInstance();
+  gm.SetSavedGameID(0);
+  gm.SaveScore(gameId, 0);
+  m_gameID = gameId;
+  m_number = number;
+  if (m_gameID == 2) {
+    m_g00101->GetNode()->SetActive(false);
+    if (m_g00201) m_g00201->SetActive(true);
+    if (Game2().ShowNumber) Game2().ShowNumber(m_g00201, number);
+  } else {
+    if (m_g00201) m_g00201->SetActive(false);
+    m_g00101->GetNode()->SetActive(true);
+    m_g00101->setNum(number);
+  }
+}
+
+// Whatever the video's outcome, the game goes on; the ring waits while the video is up, so
+// it cannot decline behind the player's back.
+void Finish::OnClickAds() {
+  if (done_ || videoPending_) return;
+  AdsControl* ads = AdsControl::GetInstance();
+  if (!ads || !ads->GetRewardAvailable()) return;
+  videoPending_ = true;
+  if (ring_) ring_->Pause();
+  ads->PlayDelegateRewardVideo([token = self_](bool) {
+    if (Finish* self = *token) {
+      self->videoPending_ = false;
+      self->ContinueGame();
+    }
+  });
+}
+
+void Finish::OnClickCoin() {
+  if (done_ || videoPending_) return;
+  GM& gm = GM::GetInstance();
+  if (!gm.isFullGEM(kPrice)) {
+    ToastManager::Show("TXT_NO_50001", true);
+    return;
+  }
+  gm.ConsumeGEM(kPrice);
+  ContinueGame();
+}
+
+void Finish::ContinueGame() {
+  if (done_) return;
+  done_ = true;
+  if (ring_) ring_->Kill();
+  GM::GetInstance().SetSavedGameID(m_gameID);
+  if (m_gameID == 2) {
+    CloseDialogOf(GetNode());
+    if (Game2().DoVedioRefresh) Game2().DoVedioRefresh();
+    return;
+  }
+  if (Game1DataLoader* model = Game1DataLoader::GetInstance()) {
+    model->FillLife(false);
+    model->DoFillLife.Invoke();
+  }
+  CloseDialogOf(GetNode());
+}
+
+void Finish::OnClickAgain() {
+  if (done_ || videoPending_) return;
+  ShowFinish();
+}
+
+void Finish::ShowFinish() {
+  if (done_) return;
+  done_ = true;
+  if (ring_) ring_->Kill();
+  CloseDialogOf(GetNode());
+  if (m_gameID == 2) {
+    if (Game2().ShowResult) Game2().ShowResult();
+    return;
+  }
+  OpenG1Result();
+}
+
+void Finish::OpenG1Result() {
+  DialogManager* dialogs = DialogManager::GetInstance();
+  Game1DataLoader* model = Game1DataLoader::GetInstance();
+  if (!dialogs || !model) return;
+  engine::Node* panel = dialogs->Create(kG1ResultPrefab);
+  auto* result = panel->GetComponent<G1UIManager>();
+  if (!result) throw engine::AssetError(kG1ResultPrefab, "the result panel needs its G1UIManager component");
+  result->Load(model->Score(), model->MaxScore());
+  dialogs->show(panel, true);
+}

@@ -1,0 +1,84 @@
+// The end-of-game dialog of games 1 and 2: the highest number, a ten-second ring, one way to continue.
+#pragma once
+#include <functional>
+#include <memory>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/tween.h"
+
+namespace engine {
+class Image;
+class Node;
+}  // namespace engine
+
+class G1Block;
+
+class Finish : public engine::Component {
+ public:
+  static constexpr const char* kPrefab = "Prefabs/finish";
+  static constexpr const char* kG1ResultPrefab = "Prefabs/G00102";
+  static constexpr float kSeconds = 10;  // the ring's run
+  static constexpr int kPrice = 100;     // gems for a continue
+
+  // What game 2 plugs in, since this dialog cannot know its board: showing its number on the
+  // game 2 piece view, its model's continue (DoVedioRefresh) and its result panel. Unset ones
+  // are skipped.
+  struct Game2Handlers {
+    std::function<void(engine::Node* g00201, int number)> ShowNumber;
+    std::function<void()> DoVedioRefresh;
+    std::function<void()> ShowResult;
+  };
+  static Game2Handlers& Game2();
+  static void ResetForTests();
+
+  // Template properties: node paths "m_g00101", "m_g00201" (optional), "m_progress" (an Image),
+  // "m_btn_continue", "m_btn_coins", "m_btn_no".
+  void Load(const nlohmann::json& props) override;
+  // Chooses the offer, starts the ring and the buttons' entrance.
+  void Awake() override;
+  void OnDestroy() override;
+  bool Call(const std::string& method, const std::string& arg) override;
+  const char* TypeName() const override { return "Finish"; }
+
+  int GameID() const { return m_gameID; }
+  void GameID(int value) { m_gameID = value; }
+  int Number() const { return m_number; }
+  void Number(int value) { m_number = value; }
+
+  // Right after creation, before the dialog is shown: the board is no longer resumed unless
+  // the player continues, and the piece view shows `number`.
+  void Load(int gameId, int number);
+  void OnClickAds();
+  void OnClickCoin();
+  void OnClickAgain();
+  // Closes this dialog and opens the game's result panel.
+  void ShowFinish();
+
+  int m_gameID = 1;
+  int m_number = 1;
+  int m_type = 1;  // 1 video, 2 gems
+  G1Block* m_g00101 = nullptr;
+  engine::Node* m_g00201 = nullptr;
+  engine::Image* m_progress = nullptr;
+  engine::Node* m_btn_continue = nullptr;
+  engine::Node* m_btn_coins = nullptr;
+  engine::Node* m_btn_no = nullptr;
+
+  // The ring's run; paused while a video this dialog asked for is on screen.
+  engine::TweenPtr Ring() const { return ring_; }
+
+ private:
+  void Pulse(engine::Node* button);
+  // Game goes on where it ended; this dialog closes.
+  void ContinueGame();
+  void OpenG1Result();
+
+  std::string g1Path_ = "m_g00101", g2Path_, progressPath_ = "m_progress";
+  std::string continuePath_ = "m_btn_continue", coinsPath_ = "m_btn_coins", noPath_ = "m_btn_no";
+  engine::TweenPtr ring_;
+  bool done_ = false;          // continued or declined: nothing more may happen
+  bool videoPending_ = false;  // a video asked for by this dialog has not reported yet
+  std::shared_ptr<Finish*> self_ = std::make_shared<Finish*>(this);  // cleared when destroyed
+};
