@@ -32,6 +32,7 @@
 #include "shell/setting.h"
 #include "shell/splash.h"
 #include "shell/toast_manager.h"
+#include "skins/skin_component.h"
 
 void RegisterSystemComponents() {
   auto& r = engine::ComponentRegistry::Instance();
@@ -71,4 +72,5 @@ void RegisterSystemComponents() {
   r.Register<G1BlockEvent>("G1BlockEvent");
   r.Register<G1BoardManager>("G1BoardManager");
   r.Register<G1LessonBlock>("G1LessonBlock");
+  r.Register<SkinComponent>("SkinComponent");
 }
