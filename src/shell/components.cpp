@@ -16,6 +16,7 @@
 #include "game1/g1_ui_manager.h"
 #include "rewards/achive.h"
 #include "rewards/task.h"
+#include "shell/activity.h"
 #include "shell/card_block.h"
 #include "shell/confirm.h"
 #include "shell/diagnostics.h"
@@ -32,6 +33,7 @@
 #include "shell/setting.h"
 #include "shell/splash.h"
 #include "shell/toast_manager.h"
+#include "skins/skin.h"
 #include "skins/skin_component.h"
 
 void RegisterSystemComponents() {
@@ -73,4 +75,8 @@ void RegisterSystemComponents() {
   r.Register<G1BoardManager>("G1BoardManager");
   r.Register<G1LessonBlock>("G1LessonBlock");
   r.Register<SkinComponent>("SkinComponent");
+  r.Register<Activity>("Activity");
+  r.Register<ActivityDialog>("ActivityDialog");
+  r.Register<Skin>("Skin");
+  r.Register<SkinUnLock>("SkinUnLock");
 }

@@ -1,0 +1,289 @@
+// The skins page and the unlock dialog.
+#include "skins/skin.h"
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ads_control.h"
+#include "ads/ads_manager.h"
+#include "core/audio_manager.h"
+#include "core/global_event_handle.h"
+#include "core/gm.h"
+#include "core/language.h"
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/image.h"
+#include "engine/node.h"
+#include "engine/node_tweens.h"
+#include "engine/resources.h"
+#include "engine/template_props.h"
+#include "engine/text.h"
+#include "engine/tween.h"
+#include "shell/dialog_close.h"
+#include "shell/dialog_manager.h"
+#include "shell/toast_manager.h"
+#include "shell/utils.h"
+
+namespace {
+
+constexpr const char* kReadyKey = "TXT_NO_50037";
+constexpr const char* kNoGemsKey = "TXT_NO_50001";
+// Item captions: in use, owned, on loan, locked.
+constexpr const char* kInUseKey = "TXT_NO_70017";
+constexpr const char* kUseKey = "TXT_NO_70016";
+constexpr const char* kOnLoanKey = "TXT_NO_70906";
+constexpr const char* kUnlockKey = "TXT_NO_70014";
+
+constexpr int kOwned = 0, kLocked = 1, kBorrowed = 2;
+
+std::vector<std::string> ReadTexts(const nlohmann::json& props, const char* key) {
+  std::vector<std::string> out;
+  auto it = props.find(key);
+  if (it == props.end()) return out;
+  if (!it->is_array()) throw engine::props::Error(key, "must be a list of texts");
+  for (const auto& p : *it) {
+    if (!p.is_string()) throw engine::props::Error(key, "must be a list of texts");
+    out.push_back(p.get<std::string>());
+  }
+  return out;
+}
+
+void SetLabel(engine::Node* node, const std::string& text) {
+  if (!node) return;
+  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
+}
+
+void SetLabelKey(engine::Node* node, const std::string& key) {
+  if (!node) return;
+  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
+  else SetLabel(node, Language::GetInstance().GetText(key));
+}
+
+void PlayButton() {
+  if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_button");
+}
+
+void CheckSprites(const std::vector<std::string>& sprites) {
+  if (!engine::Engine::HasCurrent()) return;
+  for (const std::string& s : sprites) engine::Engine::Current().GetResources().CheckSprite(s);
+}
+
+}  // namespace
+
+void Skin::Load(const nlohmann::json& props) {
+  itemPaths_ = ReadTexts(props, "m_items");
+  m_sprites = ReadTexts(props, "m_sprites");
+  videoPath_ = engine::props::String(props, "m_video", videoPath_);
+  videoTimerPath_ = engine::props::String(props, "m_videoTimer", videoTimerPath_);
+  m_prefab_unlock = engine::props::String(props, "m_prefab_unlock", m_prefab_unlock);
+}
+
+void Skin::Awake() {
+  engine::Node* root = GetNode();
+  m_items.clear();
+  for (const std::string& path : itemPaths_) {
+    engine::Node* item = root->Find(path);
+    if (!item || !item->Find("img_status") || !item->Find("img_status")->GetComponent<engine::Image>())
+      throw engine::AssetError(root->Path(), "Skin: no skin item with an Image \"img_status\" at \"" + path + "\"");
+    m_items.push_back(item);
+  }
+  CheckSprites(m_sprites);
+  m_video = videoPath_.empty() ? nullptr : root->Find(videoPath_);
+  m_videoTimer = videoTimerPath_.empty() ? nullptr : root->Find(videoTimerPath_);
+  // Unlike the handler it stands for, this one goes when the page goes.
+  events_.push_back(GlobalEventHandle::AdsHandle.Scoped(
+      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); }));
+  events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
+  InitUI();
+}
+
+void Skin::OnEnable() { InitUI(); }
+
+void Skin::Update(float) {
+  Utils::BackListener(GetNode(), [this] { OnClickReturn(); });
+  // A loan that runs out at the day change changes a status without a skin change.
+  GM& gm = GM::GetInstance();
+  if (gm.GetSkinData() != drawnData_ || gm.SkinID() != drawnSkin_) InitUI();
+}
+
+void Skin::OnDestroy() {
+  *alive_ = false;
+  events_.clear();
+}
+
+bool Skin::Call(const std::string& method, const std::string& arg) {
+  if (method == "OnClickSkin") OnClickSkin(arg.empty() ? 0 : std::atoi(arg.c_str()));
+  else if (method == "OnClickAds") OnClickAds();
+  else if (method == "OnClickReturn") OnClickReturn();
+  else return false;
+  return true;
+}
+
+void Skin::InitUI() {
+  GM& gm = GM::GetInstance();
+  drawnData_ = gm.GetSkinData();
+  drawnSkin_ = gm.SkinID();
+  if (AdsManager::GetInstance().IsWatch()) {
+    SetLabelKey(m_videoTimer, kReadyKey);
+    PlayAdsTipAni();
+  }
+  if (m_items.empty() || m_sprites.size() < 3) return;
+  for (size_t i = 0; i < m_items.size() && i < drawnData_.size(); ++i) {
+    const int status = drawnData_[i];
+    const bool inUse = gm.SkinID() == static_cast<int>(i) + 1;
+    engine::Node* item = m_items[i];
+    const char* caption = nullptr;
+    if (status == kOwned || status == kBorrowed) {
+      item->Find("img_status")->GetComponent<engine::Image>()->SetSprite(m_sprites[inUse ? 1 : 0]);
+      caption = inUse ? kInUseKey : status == kBorrowed ? kOnLoanKey : kUseKey;
+    } else if (status == kLocked) {
+      item->Find("img_status")->GetComponent<engine::Image>()->SetSprite(m_sprites[2]);
+      caption = kUnlockKey;
+    }
+    if (caption) SetLabelKey(item->Find("txt_status"), caption);
+    if (engine::Node* mark = item->Find("img_select")) mark->SetActive(inUse);
+  }
+}
+
+void Skin::OnClickSkin(int id) {
+  GM& gm = GM::GetInstance();
+  const std::vector<int> data = gm.GetSkinData();
+  if (id < 1 || id > static_cast<int>(data.size())) return;
+  PlayButton();
+  if (data[id - 1] != kLocked) {
+    gm.SetLocalSkinID(id);
+    InitUI();
+    return;
+  }
+  DialogManager* dialogs = DialogManager::GetInstance();
+  if (!dialogs || !engine::Engine::Current().GetResources().Exists(m_prefab_unlock)) return;
+  engine::Node* view = dialogs->Create(m_prefab_unlock);
+  auto* unlock = view->GetComponent<SkinUnLock>();
+  if (!unlock) throw engine::AssetError(m_prefab_unlock, "the dialog needs a SkinUnLock component");
+  unlock->Load(id);
+  std::shared_ptr<bool> alive = alive_;
+  unlock->SetOnUnlockSuccess([this, alive](int skin) {
+    GM::GetInstance().SetLocalSkinID(skin);
+    if (*alive) InitUI();
+  });
+  dialogs->show(view, false);
+}
+
+void Skin::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+
+void Skin::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
+
+void Skin::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
+  if (AdsManager::GetInstance().IsWatch()) SetLabelKey(m_videoTimer, kReadyKey);
+  else SetLabel(m_videoTimer, timer);
+  if (isWatch) PlayAdsTipAni();
+  else StopAdsTipsAni();
+}
+
+void Skin::PlayAdsTipAni() {
+  StopAdsTipsAni();
+  if (!m_video) return;
+  using engine::Ease;
+  auto wiggle = engine::Sequence::Create();
+  wiggle->Append(engine::Scale(m_video, 1.2f, 1.0f)->SetEase(Ease::Linear));
+  wiggle->Append(engine::Scale(m_video, 1.0f, 1.0f)->SetEase(Ease::Linear));
+  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
+  for (const auto& t : turns) wiggle->Append(engine::Rotate(m_video, t[0], t[1])->SetEase(Ease::Linear));
+  wiggle->SetLoops(-1)->SetTarget(m_video);
+}
+
+void Skin::StopAdsTipsAni() {
+  if (!m_video) return;
+  engine::Engine::Current().Tweens().KillTarget(m_video);
+  m_video->SetRotation(0);
+  m_video->SetScale(1.0f);
+}
+
+void SkinUnLock::Load(const nlohmann::json& props) {
+  m_skins = ReadTexts(props, "m_skins");
+  iconPath_ = engine::props::String(props, "m_skinIcon", iconPath_);
+  pricePath_ = engine::props::String(props, "m_skinPrice", pricePath_);
+  m_skinID = engine::props::Int(props, "SkinID", m_skinID);
+  names_ = ReadTexts(props, "m_names");
+  namePath_ = engine::props::String(props, "m_skinName", namePath_);
+  if (auto it = props.find("prices"); it != props.end()) {
+    if (!it->is_array() || it->size() != prices.size())
+      throw engine::props::Error("prices", "must be a list of two gem prices");
+    for (size_t i = 0; i < prices.size(); ++i) {
+      if (!(*it)[i].is_number_integer()) throw engine::props::Error("prices", "must be a list of two gem prices");
+      prices[i] = (*it)[i].get<int>();
+    }
+  }
+}
+
+void SkinUnLock::Awake() {
+  CheckSprites(m_skins);
+  engine::Node* icon = GetNode()->Find(iconPath_);
+  engine::Node* price = GetNode()->Find(pricePath_);
+  m_skinIcon = icon ? icon->GetComponent<engine::Image>() : nullptr;
+  m_skinPrice = price ? price->GetComponent<engine::Text>() : nullptr;
+  name_ = namePath_.empty() ? nullptr : GetNode()->Find(namePath_);
+  Load(m_skinID);
+}
+
+void SkinUnLock::OnDestroy() { *alive_ = false; }
+
+bool SkinUnLock::Call(const std::string& method, const std::string&) {
+  if (method == "OnClickBuy") OnClickBuy();
+  else if (method == "OnClickVedio") OnClickVedio();
+  else if (method == "OnClickClose") OnClickClose();
+  else return false;
+  return true;
+}
+
+void SkinUnLock::Load(int skinID) {
+  m_skinID = skinID;
+  const int i = skinID - 1;
+  if (i < 0) return;
+  if (m_skinIcon && static_cast<size_t>(i) < m_skins.size()) m_skinIcon->SetSprite(m_skins[static_cast<size_t>(i)]);
+  if (m_skinPrice && static_cast<size_t>(i) < prices.size()) m_skinPrice->SetText(std::to_string(prices[static_cast<size_t>(i)]));
+  if (static_cast<size_t>(i) < names_.size()) SetLabelKey(name_, names_[static_cast<size_t>(i)]);
+}
+
+void SkinUnLock::OnClickBuy() {
+  const int i = m_skinID - 1;
+  if (done_ || i < 0 || static_cast<size_t>(i) >= prices.size()) return;
+  const int price = prices[static_cast<size_t>(i)];
+  GM& gm = GM::GetInstance();
+  if (!gm.isFullGEM(price)) {
+    ToastManager::Show(kNoGemsKey, true);
+    return;
+  }
+  done_ = true;
+  gm.ConsumeGEM(price);
+  gm.SetSkinData(m_skinID, kOwned);
+  if (OnUnlockSuccess) OnUnlockSuccess(m_skinID);
+  CloseSelf();
+}
+
+void SkinUnLock::OnClickVedio() {
+  AdsControl* ads = AdsControl::GetInstance();
+  if (done_ || !ads || !ads->GetRewardAvailable()) return;
+  std::shared_ptr<bool> alive = alive_;
+  const int skin = m_skinID;
+  std::function<void(int)> success = OnUnlockSuccess;
+  // A video closed early lends nothing, as the video dialog tells the player.
+  ads->PlayDelegateRewardVideo([this, alive, skin, success](bool played) {
+    if (!played) return;
+    if (*alive) {
+      if (done_) return;
+      done_ = true;
+    }
+    GM& gm = GM::GetInstance();
+    gm.SetSkinData(skin, kBorrowed);
+    gm.SetSkinFreeTime(skin, engine::Engine::Current().GetServices().clock->Now());
+    if (success) success(skin);
+    if (*alive) CloseSelf();
+  });
+}
+
+void SkinUnLock::OnClickClose() {
+  PlayButton();
+  CloseSelf();
+}
+
+void SkinUnLock::CloseSelf() { CloseDialogOf(GetNode()); }
