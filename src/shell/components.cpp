@@ -7,6 +7,10 @@
 #include "core/audio_manager.h"
 #include "core/language.h"
 #include "engine/registry.h"
+#include "game1/g1_board_clip.h"
+#include "game1/g1_flash.h"
+#include "game1/game1_data_loader.h"
+#include "game1/game1_manager.h"
 #include "game1/finish.h"
 #include "game1/g1_board_manager.h"
 #include "game1/g1_lesson_block.h"
@@ -79,4 +83,8 @@ void RegisterSystemComponents() {
   r.Register<ActivityDialog>("ActivityDialog");
   r.Register<Skin>("Skin");
   r.Register<SkinUnLock>("SkinUnLock");
+  r.Register<G1BoardClip>("G1BoardClip");
+  r.Register<G1Flash>("G1Flash");
+  r.Register<Game1DataLoader>("Game1DataLoader");
+  r.Register<Game1Manager>("Game1Manager");
 }

@@ -254,7 +254,7 @@ TEST_F(GameListFlow, BackKeyOverABoardGoesToThatGamesReturnHandler) {
 
 TEST_F(GameListFlow, AGameWithoutItsBoardOpensAnEmptyContainerThatLeavesAgain) {
   Open();
-  list->OnClickStartGame(1);  // "Prefabs/G001" is not shipped
+  list->OnClickStartGame(2);  // "Prefabs/G002" is not shipped
   Wait(0.5);
   EXPECT_TRUE(list->content->ActiveSelf());
   EXPECT_EQ(list->content->ChildCount(), 0u);
