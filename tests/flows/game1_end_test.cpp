@@ -114,6 +114,50 @@ class Game1EndFlow : public Harness {
   FakeNative native_;
 };
 
+// The play screen: a last piece that merges nothing ends the game with the continue offer, and a
+// continue for gems gives the screen a fresh queue to play on.
+TEST_F(Game1EndFlow, QueueRunningDryOnThePlayScreenOpensTheContinueDialog) {
+  game->Store().SetInt("LocalData_guide_game01", 1);
+  game->Store().SetInt("LocalData_guide_game0102", 1);
+  TapNode("Canvas/panel_content/gamelist/carousel/viewport/strip/card_g1/card");
+  Wait(2.0);
+  ASSERT_TRUE(Active("Canvas/panel_content/gamelist/content/G001"));
+  // No two neighbours alike, so a piece merges nothing; one piece left.
+  Game1DataLoader::Board board{};
+  for (int r = 0; r < 5; ++r)
+    for (int c = 0; c < 5; ++c) board[r][c] = (r + 2 * c) % 5 + 1;
+  Model().Map(board);
+  Model().BloodList({1, 0, 0, 0, 0});
+  Model().Score(80);
+  Model().DoRefreshHandle.Invoke();
+  Wait(0.5);
+  GiveGems(150);
+
+  Tap(-240, -240);  // cell 0: the 1 becomes a 2 beside one other 2
+  Wait(1.0);
+  Finish* finish = TopIs<Finish>();
+  ASSERT_NE(finish, nullptr);
+  EXPECT_EQ(finish->Number(), 5);
+  EXPECT_EQ(Model().FinishCount(), 1);
+  EXPECT_EQ(Gm().GetSavedGameID(), 0);
+
+  Back();  // the back key leaves the offer open
+  Wait(0.1);
+  EXPECT_EQ(TopIs<Finish>(), finish);
+
+  finish->OnClickCoin();
+  Wait(0.5);
+  EXPECT_FALSE(Dialogs().IsShow());
+  EXPECT_EQ(Gm().Diamond(), 50);
+  EXPECT_FALSE(Model().IsGameOver());
+  EXPECT_EQ(Model().Score(), 80);
+  EXPECT_EQ(Model().GetNumber(0), 2);  // the same board plays on
+  int pieces = 0;
+  engine::Node* queue = Node("Canvas/panel_content/gamelist/content/G001/bloodBox");
+  for (size_t i = 0; i < queue->ChildCount(); ++i) pieces += queue->Child(i)->Name() == "G00105" ? 1 : 0;
+  EXPECT_EQ(pieces, 5);
+}
+
 TEST_F(Game1EndFlow, ResultPanelShowsScoresAndTheNewRecordBanner) {
   RunDry(950);
   struct Case {
