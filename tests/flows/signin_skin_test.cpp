@@ -176,7 +176,9 @@ TEST_F(SignInSkinFlow, NextDayTheVideoDoublesTheRewardAndASkippedVideoPaysNothin
   EXPECT_EQ(Calendar(), (Days{2, 1, 0, 0, 0, 0, 0}));
   ASSERT_EQ(SignInDialog(), dialog);
 
-  Tap(twice);
+  // A second press while the video is up asks for no second video and no second payment.
+  Press(twice);
+  Press(twice);
   Wait(0.5);
   WatchVideo();
   Wait(0.3);
