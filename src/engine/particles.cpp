@@ -21,14 +21,9 @@ void ParticleBurst::Load(const nlohmann::json& j) {
   life_ = props::Vector(j, "life", life_);
   gravity_ = props::Float(j, "gravity", gravity_);
   playOnStart_ = props::Bool(j, "playOnStart", playOnStart_);
-  if (auto it = j.find("colors"); it != j.end()) {
-    if (!it->is_array() || it->empty()) throw props::Error("colors", "must be a list of colours");
-    colors_.clear();
-    for (auto& c : *it) {
-      auto col = c.is_string() ? Color::FromHex(c.get<std::string>()) : std::nullopt;
-      if (!col) throw props::Error("colors", "must be a list of colours");
-      colors_.push_back(*col);
-    }
+  if (j.contains("colors")) {
+    colors_ = props::ColourList(j, "colors");
+    if (colors_.empty()) throw props::Error("colors", "must be a list of colours");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 
@@ -65,6 +66,33 @@ inline Color Colour(const nlohmann::json& j, const char* key, Color def) {
   if (it->is_string())
     if (auto c = Color::FromHex(it->get<std::string>())) return *c;
   throw Error(key, "must be a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+}
+
+// ["#RRGGBB", ...]; empty when the key is missing.
+inline std::vector<Color> ColourList(const nlohmann::json& j, const char* key) {
+  std::vector<Color> out;
+  auto it = j.find(key);
+  if (it == j.end()) return out;
+  if (!it->is_array()) throw Error(key, "must be a list of colours");
+  for (const auto& c : *it) {
+    auto colour = c.is_string() ? Color::FromHex(c.get<std::string>()) : std::nullopt;
+    if (!colour) throw Error(key, "must be a list of colours \"#RRGGBB\" or \"#RRGGBBAA\"");
+    out.push_back(*colour);
+  }
+  return out;
+}
+
+// ["...", ...]; empty when the key is missing.
+inline std::vector<std::string> TextList(const nlohmann::json& j, const char* key) {
+  std::vector<std::string> out;
+  auto it = j.find(key);
+  if (it == j.end()) return out;
+  if (!it->is_array()) throw Error(key, "must be a list of texts");
+  for (const auto& t : *it) {
+    if (!t.is_string()) throw Error(key, "must be a list of texts");
+    out.push_back(t.get<std::string>());
+  }
+  return out;
 }
 
 }  // namespace props

@@ -18,8 +18,8 @@
 #include "game1/game1_data_loader.h"
 
 void G1Block::Load(const nlohmann::json& props) {
-  colors = g1piece::ReadColors(props, "colors");
-  boxSprite = g1piece::ReadStrings(props, "boxSprite");
+  colors = engine::props::ColourList(props, "colors");
+  boxSprite = engine::props::TextList(props, "boxSprite");
   fontSizes = g1piece::ReadSizes(props, "fontSizes");
   prefabScore = engine::props::String(props, "prefabScore", g1piece::kScorePrefab);
   blockPath_ = engine::props::String(props, "img_block", blockPath_);

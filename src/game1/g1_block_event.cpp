@@ -14,7 +14,7 @@
 #include "game1/g1_piece.h"
 
 void G1BlockEvent::Load(const nlohmann::json& props) {
-  colors = g1piece::ReadColors(props, "colors");
+  colors = engine::props::ColourList(props, "colors");
   fontSizes = g1piece::ReadSizes(props, "fontSizes");
   prefabScore = engine::props::String(props, "prefabScore", g1piece::kScorePrefab);
   blockPath_ = engine::props::String(props, "img_block", blockPath_);

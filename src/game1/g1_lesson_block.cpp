@@ -14,14 +14,9 @@
 void G1LessonBlock::Load(const nlohmann::json& props) {
   m_isLife = engine::props::Bool(props, "m_isLife", m_isLife);
   textPath_ = engine::props::String(props, "txt_number", textPath_);
-  if (auto it = props.find("colors"); it != props.end()) {
-    if (!it->is_array() || it->empty()) throw engine::props::Error("colors", "must be a list of colours");
-    colors.clear();
-    for (const auto& c : *it) {
-      auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
-      if (!colour) throw engine::props::Error("colors", "must be a list of colours \"#RRGGBB\"");
-      colors.push_back(*colour);
-    }
+  if (props.contains("colors")) {
+    colors = engine::props::ColourList(props, "colors");
+    if (colors.empty()) throw engine::props::Error("colors", "must be a list of colours");
   }
   if (auto it = props.find("fontSizes"); it != props.end()) {
     if (!it->is_array()) throw engine::props::Error("fontSizes", "must be a list of numbers");

@@ -13,19 +13,6 @@
 
 namespace g1piece {
 
-std::vector<engine::Color> ReadColors(const nlohmann::json& props, const char* key) {
-  std::vector<engine::Color> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of colours");
-  for (const auto& c : *it) {
-    auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
-    if (!colour) throw engine::props::Error(key, "must be a list of colours \"#RRGGBB\"");
-    out.push_back(*colour);
-  }
-  return out;
-}
-
 std::vector<float> ReadSizes(const nlohmann::json& props, const char* key) {
   std::vector<float> out;
   auto it = props.find(key);
@@ -34,18 +21,6 @@ std::vector<float> ReadSizes(const nlohmann::json& props, const char* key) {
   for (const auto& s : *it) {
     if (!s.is_number()) throw engine::props::Error(key, "must be a list of numbers");
     out.push_back(s.get<float>());
-  }
-  return out;
-}
-
-std::vector<std::string> ReadStrings(const nlohmann::json& props, const char* key) {
-  std::vector<std::string> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of texts");
-  for (const auto& s : *it) {
-    if (!s.is_string()) throw engine::props::Error(key, "must be a list of texts");
-    out.push_back(s.get<std::string>());
   }
   return out;
 }

@@ -18,6 +18,7 @@
 #include "rewards/reward_page.h"
 #include "shell/toast_manager.h"
 #include "shell/utils.h"
+#include "shell/video_button.h"
 
 namespace {
 
@@ -64,9 +65,9 @@ void CollectItems(engine::Node* n, std::vector<AchiveItem*>& out) {
 
 void AchiveItem::Load(const nlohmann::json& props) {
   type = engine::props::Int(props, "kind", type);
-  sprites = reward_page::Texts(props, "sprites");
-  m_btnColors = reward_page::Colours(props, "m_btnColors");
-  m_btnColors2 = reward_page::Colours(props, "m_btnColors2");
+  sprites = engine::props::TextList(props, "sprites");
+  m_btnColors = engine::props::ColourList(props, "m_btnColors");
+  m_btnColors2 = engine::props::ColourList(props, "m_btnColors2");
   look_ = reward_page::RowLook::Read(props);
   paths_.clear();
   for (const RowField& f : kRowFields) paths_.emplace_back(f.name, engine::props::String(props, f.name, f.path));
@@ -143,7 +144,7 @@ bool AchiveItem::Call(const std::string& method, const std::string&) {
 // ---- Achive ----
 
 void Achive::Load(const nlohmann::json& props) {
-  itemPaths_ = reward_page::Texts(props, "m_items");
+  itemPaths_ = engine::props::TextList(props, "m_items");
   videoPath_ = engine::props::String(props, "m_video", videoPath_);
   timerPath_ = engine::props::String(props, "m_videoTimer", timerPath_);
 }
@@ -181,7 +182,7 @@ void Achive::Update(float) { Utils::BackListener(GetNode(), [this] { OnClickRetu
 
 void Achive::EntranceAni() {
   if (AdsManager::GetInstance().IsWatch()) {
-    reward_page::ShowAdsTimer(m_videoTimer, "", true);
+    ShowVideoButtonTimer(m_videoTimer, "", true);
     PlayAdsTipAni();
   }
   if (auto* scroll = GetNode()->GetComponentInChildren<engine::ScrollView>()) scroll->SetNormalizedPosition(0);
@@ -193,14 +194,14 @@ void Achive::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate
 void Achive::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
 void Achive::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  reward_page::ShowAdsTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
+  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
   if (isWatch) PlayAdsTipAni();
   else StopAdsTipsAni();
 }
 
-void Achive::PlayAdsTipAni() { reward_page::PlayAdsTipAni(m_video); }
+void Achive::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
 
-void Achive::StopAdsTipsAni() { reward_page::StopAdsTipsAni(m_video); }
+void Achive::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
 
 bool Achive::Call(const std::string& method, const std::string&) {
   if (method == "OnClickAds") OnClickAds();

@@ -41,31 +41,6 @@ void SetLabelKey(engine::Node* node, const std::string& key) {
   else SetLabel(node, Language::GetInstance().GetText(key));
 }
 
-void PlayAdsTipAni(engine::Node* video) {
-  StopAdsTipsAni(video);
-  if (!video) return;
-  using engine::Ease;
-  auto wiggle = engine::Sequence::Create();
-  wiggle->Append(engine::Scale(video, 1.2f, 1.0f)->SetEase(Ease::Linear));
-  wiggle->Append(engine::Scale(video, 1.0f, 1.0f)->SetEase(Ease::Linear));
-  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
-  for (const auto& t : turns) wiggle->Append(engine::RotateBy(video, t[0], t[1])->SetEase(Ease::Linear));
-  wiggle->SetLoops(-1)->SetTarget(video);
-}
-
-void StopAdsTipsAni(engine::Node* video) {
-  if (!video) return;
-  Tweens().KillTarget(video);
-  video->SetRotation(0);
-  video->SetScale(1.0f);
-}
-
-void ShowAdsTimer(engine::Node* label, const std::string& timer, bool ready) {
-  if (!label) return;
-  if (ready) SetLabelKey(label, kReadyKey);
-  else SetLabel(label, timer);
-}
-
 void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes) {
   for (size_t i = 0; i < bodies.size() && i < homes.size(); ++i) {
     engine::Node* body = bodies[i];
@@ -119,31 +94,6 @@ void RowLook::Apply(engine::Node* row) const {
     if (auto* rect = node->GetComponent<engine::RoundedRect>()) rect->SetFill(*badge);
   if (engine::Node* node = row->Find("card/badge/img_icon"); node && !icon.empty())
     if (auto* image = node->GetComponent<engine::Image>()) image->SetSprite(icon);
-}
-
-std::vector<engine::Color> Colours(const nlohmann::json& props, const char* key) {
-  std::vector<engine::Color> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of colours");
-  for (const auto& c : *it) {
-    auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
-    if (!colour) throw engine::props::Error(key, "must be a list of colours \"#RRGGBB\"");
-    out.push_back(*colour);
-  }
-  return out;
-}
-
-std::vector<std::string> Texts(const nlohmann::json& props, const char* key) {
-  std::vector<std::string> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of texts");
-  for (const auto& t : *it) {
-    if (!t.is_string()) throw engine::props::Error(key, "must be a list of texts");
-    out.push_back(t.get<std::string>());
-  }
-  return out;
 }
 
 }  // namespace reward_page

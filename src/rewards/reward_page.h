@@ -27,12 +27,6 @@ void SetLabel(engine::Node* node, const std::string& text);
 // A text key, through the label's binding when it has one, so it follows language changes.
 void SetLabelKey(engine::Node* node, const std::string& key);
 
-// The video button's attention loop: pulse, then a wiggle, for ever; Stop puts it back at rest.
-void PlayAdsTipAni(engine::Node* video);
-void StopAdsTipsAni(engine::Node* video);
-// The countdown, or "Free" while the free-gem video is ready.
-void ShowAdsTimer(engine::Node* label, const std::string& timer, bool ready);
-
 // Row i's body drops to kEntranceY (hidden), then after i x stagger shows and slides back to `homes[i]`.
 void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes);
 
@@ -52,9 +46,5 @@ struct RowLook {
   static RowLook Read(const nlohmann::json& props);
   void Apply(engine::Node* row) const;
 };
-
-// A list of "#RRGGBB" texts; throws a template error when malformed.
-std::vector<engine::Color> Colours(const nlohmann::json& props, const char* key);
-std::vector<std::string> Texts(const nlohmann::json& props, const char* key);
 
 }  // namespace reward_page

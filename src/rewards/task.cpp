@@ -18,6 +18,7 @@
 #include "rewards/task_data.h"
 #include "shell/toast_manager.h"
 #include "shell/utils.h"
+#include "shell/video_button.h"
 
 namespace {
 
@@ -59,8 +60,8 @@ void CollectItems(engine::Node* n, std::vector<TaskItem*>& out) {
 
 void TaskItem::Load(const nlohmann::json& props) {
   id = engine::props::Int(props, "id", id);
-  m_colors = reward_page::Colours(props, "m_colors");
-  m_colors2 = reward_page::Colours(props, "m_colors2");
+  m_colors = engine::props::ColourList(props, "m_colors");
+  m_colors2 = engine::props::ColourList(props, "m_colors2");
   look_ = reward_page::RowLook::Read(props);
   paths_.clear();
   for (const RowField& f : kRowFields) paths_.emplace_back(f.name, engine::props::String(props, f.name, f.path));
@@ -150,7 +151,7 @@ bool TaskItem::Call(const std::string& method, const std::string&) {
 // ---- Task ----
 
 void Task::Load(const nlohmann::json& props) {
-  itemPaths_ = reward_page::Texts(props, "items");
+  itemPaths_ = engine::props::TextList(props, "items");
   videoPath_ = engine::props::String(props, "m_video", videoPath_);
   timerPath_ = engine::props::String(props, "m_videoTimer", timerPath_);
 }
@@ -196,7 +197,7 @@ void Task::Refresh() {
 
 void Task::EntranceAni() {
   if (AdsManager::GetInstance().IsWatch()) {
-    reward_page::ShowAdsTimer(m_videoTimer, "", true);
+    ShowVideoButtonTimer(m_videoTimer, "", true);
     PlayAdsTipAni();
   }
   if (auto* scroll = GetNode()->GetComponentInChildren<engine::ScrollView>()) scroll->SetNormalizedPosition(0);
@@ -208,14 +209,14 @@ void Task::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, 
 void Task::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
 void Task::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  reward_page::ShowAdsTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
+  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
   if (isWatch) PlayAdsTipAni();
   else StopAdsTipsAni();
 }
 
-void Task::PlayAdsTipAni() { reward_page::PlayAdsTipAni(m_video); }
+void Task::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
 
-void Task::StopAdsTipsAni() { reward_page::StopAdsTipsAni(m_video); }
+void Task::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
 
 bool Task::Call(const std::string& method, const std::string&) {
   if (method == "OnClickAds") OnClickAds();

@@ -21,10 +21,10 @@
 #include "shell/dialog_close.h"
 #include "shell/dialog_manager.h"
 #include "shell/utils.h"
+#include "shell/video_button.h"
 
 namespace {
 
-constexpr const char* kReadyKey = "TXT_NO_50037";
 constexpr const char* kClaimKey = "TXT_NO_20001";
 constexpr const char* kClaimedKey = "TXT_NO_50006";
 
@@ -36,19 +36,6 @@ std::vector<std::string> ReadPaths(const nlohmann::json& props, const char* key)
   for (const auto& p : *it) {
     if (!p.is_string()) throw engine::props::Error(key, "must be a list of node paths");
     out.push_back(p.get<std::string>());
-  }
-  return out;
-}
-
-std::vector<engine::Color> ReadColours(const nlohmann::json& props, const char* key) {
-  std::vector<engine::Color> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of colours");
-  for (const auto& c : *it) {
-    auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
-    if (!colour) throw engine::props::Error(key, "must be a list of colours \"#RRGGBB\" or \"#RRGGBBAA\"");
-    out.push_back(*colour);
   }
   return out;
 }
@@ -92,8 +79,8 @@ void Activity::Load(const nlohmann::json& props) {
   itemPaths_ = ReadPaths(props, "m_items");
   videoPath_ = engine::props::String(props, "m_video", videoPath_);
   videoTimerPath_ = engine::props::String(props, "m_videoTimer", videoTimerPath_);
-  m_colors = ReadColours(props, "m_colors");
-  m_colors2 = ReadColours(props, "m_colors2");
+  m_colors = engine::props::ColourList(props, "m_colors");
+  m_colors2 = engine::props::ColourList(props, "m_colors2");
   pageOnlyPaths_ = ReadPaths(props, "m_pageOnly");
   claimPath_ = engine::props::String(props, "m_claimButtons", claimPath_);
   tomorrowPath_ = engine::props::String(props, "m_txt_tomorrow", tomorrowPath_);
@@ -118,7 +105,7 @@ void Activity::Awake() {
       [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); }));
   events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
   if (AdsManager::GetInstance().IsWatch()) {
-    SetLabelKey(m_videoTimer, kReadyKey);
+    ShowVideoButtonTimer(m_videoTimer, "", true);
     PlayAdsTipAni();
   }
   InitUI();
@@ -251,30 +238,14 @@ void Activity::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimula
 void Activity::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
 void Activity::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  if (AdsManager::GetInstance().IsWatch()) SetLabelKey(m_videoTimer, kReadyKey);
-  else SetLabel(m_videoTimer, timer);
+  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch());
   if (isWatch) PlayAdsTipAni();
   else StopAdsTipsAni();
 }
 
-void Activity::PlayAdsTipAni() {
-  StopAdsTipsAni();
-  if (!m_video) return;
-  using engine::Ease;
-  auto wiggle = engine::Sequence::Create();
-  wiggle->Append(engine::Scale(m_video, 1.2f, 1.0f)->SetEase(Ease::Linear));
-  wiggle->Append(engine::Scale(m_video, 1.0f, 1.0f)->SetEase(Ease::Linear));
-  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
-  for (const auto& t : turns) wiggle->Append(engine::Rotate(m_video, t[0], t[1])->SetEase(Ease::Linear));
-  wiggle->SetLoops(-1)->SetTarget(m_video);
-}
+void Activity::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
 
-void Activity::StopAdsTipsAni() {
-  if (!m_video) return;
-  engine::Engine::Current().Tweens().KillTarget(m_video);
-  m_video->SetRotation(0);
-  m_video->SetScale(1.0f);
-}
+void Activity::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
 
 // On the dialog stack the calendar closes itself, even when a video's dialog is still above it.
 void Activity::CloseSelf() {

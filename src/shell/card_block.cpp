@@ -14,15 +14,7 @@ void CardBlock::Load(const nlohmann::json& props) {
   game = engine::props::Int(props, "game", game);
   if (game != 1 && game != 2) throw engine::props::Error("game", "must be 1 or 2");
   textPath_ = engine::props::String(props, "txt_number", textPath_);
-  if (auto it = props.find("colors"); it != props.end()) {
-    if (!it->is_array()) throw engine::props::Error("colors", "must be a list of colours");
-    colors.clear();
-    for (const auto& c : *it) {
-      auto colour = c.is_string() ? engine::Color::FromHex(c.get<std::string>()) : std::nullopt;
-      if (!colour) throw engine::props::Error("colors", "must be a list of colours \"#RRGGBB\"");
-      colors.push_back(*colour);
-    }
-  }
+  if (props.contains("colors")) colors = engine::props::ColourList(props, "colors");
   if (auto it = props.find("fontSizes"); it != props.end()) {
     if (!it->is_array()) throw engine::props::Error("fontSizes", "must be a list of numbers");
     fontSizes.clear();

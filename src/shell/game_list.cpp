@@ -23,6 +23,7 @@
 #include "shell/card_block.h"
 #include "shell/page_view.h"
 #include "shell/utils.h"
+#include "shell/video_button.h"
 
 namespace {
 
@@ -52,17 +53,6 @@ constexpr int kBestBlockGame2 = 6;
 void KillTween(engine::TweenPtr& t) {
   if (t) t->Kill();
   t.reset();
-}
-
-// The video button's wiggle, as on the main screen: grow and shrink, then a short shake.
-engine::TweenPtr Wiggle(engine::Node* n) {
-  using engine::Ease;
-  auto seq = engine::Sequence::Create();
-  seq->Append(engine::Scale(n, 1.2f, 1.0f)->SetEase(Ease::Linear));
-  seq->Append(engine::Scale(n, 1.0f, 1.0f)->SetEase(Ease::Linear));
-  for (auto [degrees, seconds] : {std::pair{20.0f, 0.2f}, {0.0f, 0.2f}, {10.0f, 0.1f}, {0.0f, 0.1f}, {0.0f, 0.1f}})
-    seq->Append(engine::Rotate(n, degrees, seconds)->SetEase(Ease::Linear));
-  return seq->SetLoops(-1)->SetTarget(n);
 }
 
 std::map<int, BoardHandlers>& Boards() {
@@ -328,15 +318,11 @@ void GameList::PlayRecordAni() {
   recordAni2_ = merge->SetLoops(-1)->SetTarget(mover);
 }
 
-void GameList::PlayAdsTipAni() {
-  StopAdsTipsAni();
-  adsAni_ = Wiggle(m_video);
-}
+void GameList::PlayAdsTipAni() { adsAni_ = PlayVideoButtonTip(m_video); }
 
 void GameList::StopAdsTipsAni() {
-  KillTween(adsAni_);
-  m_video->SetRotation(0);
-  m_video->SetScale(1);
+  StopVideoButtonTip(m_video);
+  adsAni_.reset();
 }
 
 void GameList::Update(float) {

@@ -1,7 +1,6 @@
 // The main screen controller: start-up of the screen, page registry and switching, bars and events.
 #include "shell/main_scene.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -32,6 +31,7 @@
 #include "shell/game_list.h"
 #include "shell/overlay_number.h"
 #include "shell/page_view.h"
+#include "shell/video_button.h"
 
 namespace {
 
@@ -68,7 +68,6 @@ const Field kFields[] = {
 constexpr const char* kGemPrefab = "Prefabs/effect/eff_gem";
 constexpr const char* kLevelUpPrefab = "Prefabs/LevelUp";
 constexpr const char* kLevelUpEffect = "Prefabs/effect/eff_levelup";
-constexpr const char* kReadyKey = "TXT_NO_50037";
 constexpr int kFlyingGems = 10;
 
 engine::Resources& Res() { return engine::Engine::Current().GetResources(); }
@@ -181,7 +180,7 @@ void MainScene::LoadData() {
 }
 
 void MainScene::InitUI() {
-  if (AdsManager::GetInstance().IsWatch()) SetLabelKey(txt_ads_timer, kReadyKey);
+  if (AdsManager::GetInstance().IsWatch()) ShowVideoButtonTimer(txt_ads_timer, "", true);
   LoadDiamondUI();
   LoadExpUI();
   PlayGENTipAni();
@@ -453,8 +452,7 @@ void MainScene::OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs)
 
 void MainScene::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
   // "Free" stands for the free-gem video being ready, so it shows exactly when the cool-down is over.
-  if (isWatch) SetLabelKey(txt_ads_timer, kReadyKey);
-  else SetLabel(txt_ads_timer, timer);
+  ShowVideoButtonTimer(txt_ads_timer, timer, isWatch);
   if (isWatch) PlayAdsTipAni();
   else StopAdsTipsAni();
 }
@@ -494,24 +492,9 @@ void MainScene::PlayGENTipAni() {
   pulse->SetLoops(-1)->SetTarget(icon_gem);
 }
 
-void MainScene::PlayAdsTipAni() {
-  StopAdsTipsAni();
-  if (!icon_ads) return;
-  using engine::Ease;
-  auto wiggle = engine::Sequence::Create();
-  wiggle->Append(engine::Scale(icon_ads, 1.2f, 1.0f)->SetEase(Ease::Linear));
-  wiggle->Append(engine::Scale(icon_ads, 1.0f, 1.0f)->SetEase(Ease::Linear));
-  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
-  for (const auto& t : turns) wiggle->Append(engine::RotateBy(icon_ads, t[0], t[1])->SetEase(Ease::Linear));
-  wiggle->SetLoops(-1)->SetTarget(icon_ads);
-}
+void MainScene::PlayAdsTipAni() { PlayVideoButtonTip(icon_ads); }
 
-void MainScene::StopAdsTipsAni() {
-  if (!icon_ads) return;
-  Tweens().KillTarget(icon_ads);
-  icon_ads->SetRotation(0);
-  icon_ads->SetScale(1.0f);
-}
+void MainScene::StopAdsTipsAni() { StopVideoButtonTip(icon_ads); }
 
 engine::Vec2 MainScene::HiddenPosition(const std::string& key) const {
   auto home = m_nodesPositions.find(key);

@@ -22,10 +22,10 @@
 #include "shell/dialog_manager.h"
 #include "shell/toast_manager.h"
 #include "shell/utils.h"
+#include "shell/video_button.h"
 
 namespace {
 
-constexpr const char* kReadyKey = "TXT_NO_50037";
 constexpr const char* kNoGemsKey = "TXT_NO_50001";
 // Item captions: in use, owned, on loan, locked.
 constexpr const char* kInUseKey = "TXT_NO_70017";
@@ -34,18 +34,6 @@ constexpr const char* kOnLoanKey = "TXT_NO_70906";
 constexpr const char* kUnlockKey = "TXT_NO_70014";
 
 constexpr int kOwned = 0, kLocked = 1, kBorrowed = 2;
-
-std::vector<std::string> ReadTexts(const nlohmann::json& props, const char* key) {
-  std::vector<std::string> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of texts");
-  for (const auto& p : *it) {
-    if (!p.is_string()) throw engine::props::Error(key, "must be a list of texts");
-    out.push_back(p.get<std::string>());
-  }
-  return out;
-}
 
 void SetLabel(engine::Node* node, const std::string& text) {
   if (!node) return;
@@ -70,8 +58,8 @@ void CheckSprites(const std::vector<std::string>& sprites) {
 }  // namespace
 
 void Skin::Load(const nlohmann::json& props) {
-  itemPaths_ = ReadTexts(props, "m_items");
-  m_sprites = ReadTexts(props, "m_sprites");
+  itemPaths_ = engine::props::TextList(props, "m_items");
+  m_sprites = engine::props::TextList(props, "m_sprites");
   videoPath_ = engine::props::String(props, "m_video", videoPath_);
   videoTimerPath_ = engine::props::String(props, "m_videoTimer", videoTimerPath_);
   m_prefab_unlock = engine::props::String(props, "m_prefab_unlock", m_prefab_unlock);
@@ -123,7 +111,7 @@ void Skin::InitUI() {
   drawnData_ = gm.GetSkinData();
   drawnSkin_ = gm.SkinID();
   if (AdsManager::GetInstance().IsWatch()) {
-    SetLabelKey(m_videoTimer, kReadyKey);
+    ShowVideoButtonTimer(m_videoTimer, "", true);
     PlayAdsTipAni();
   }
   if (m_items.empty() || m_sprites.size() < 3) return;
@@ -173,37 +161,21 @@ void Skin::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, 
 void Skin::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
 void Skin::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  if (AdsManager::GetInstance().IsWatch()) SetLabelKey(m_videoTimer, kReadyKey);
-  else SetLabel(m_videoTimer, timer);
+  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch());
   if (isWatch) PlayAdsTipAni();
   else StopAdsTipsAni();
 }
 
-void Skin::PlayAdsTipAni() {
-  StopAdsTipsAni();
-  if (!m_video) return;
-  using engine::Ease;
-  auto wiggle = engine::Sequence::Create();
-  wiggle->Append(engine::Scale(m_video, 1.2f, 1.0f)->SetEase(Ease::Linear));
-  wiggle->Append(engine::Scale(m_video, 1.0f, 1.0f)->SetEase(Ease::Linear));
-  const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
-  for (const auto& t : turns) wiggle->Append(engine::Rotate(m_video, t[0], t[1])->SetEase(Ease::Linear));
-  wiggle->SetLoops(-1)->SetTarget(m_video);
-}
+void Skin::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
 
-void Skin::StopAdsTipsAni() {
-  if (!m_video) return;
-  engine::Engine::Current().Tweens().KillTarget(m_video);
-  m_video->SetRotation(0);
-  m_video->SetScale(1.0f);
-}
+void Skin::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
 
 void SkinUnLock::Load(const nlohmann::json& props) {
-  m_skins = ReadTexts(props, "m_skins");
+  m_skins = engine::props::TextList(props, "m_skins");
   iconPath_ = engine::props::String(props, "m_skinIcon", iconPath_);
   pricePath_ = engine::props::String(props, "m_skinPrice", pricePath_);
   m_skinID = engine::props::Int(props, "SkinID", m_skinID);
-  names_ = ReadTexts(props, "m_names");
+  names_ = engine::props::TextList(props, "m_names");
   namePath_ = engine::props::String(props, "m_skinName", namePath_);
   if (auto it = props.find("prices"); it != props.end()) {
     if (!it->is_array() || it->size() != prices.size())
