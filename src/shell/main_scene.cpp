@@ -230,11 +230,15 @@ void MainScene::onClickBottom(const std::string& type) {
   std::string prefab;
   auto page = nodes.find(type);
   if (type != curBtnType && (page == nodes.end() || !page->second)) {
-    // Pages whose screens are not built yet do nothing at all.
+    // Only the pages of the table can be opened.
     auto row = std::find_if(PageTable().begin(), PageTable().end(), [&](const auto& r) { return r.first == type; });
     if (row == PageTable().end() || row->second.empty()) return;
     prefab = "Prefabs/" + row->second;
-    if (!Res().Exists(prefab)) return;
+    if (!Res().Exists(prefab)) {
+      // A page of a game not in this build yet (game 3's levels) says so rather than nothing.
+      ToastManager::Show("TXT_NO_70024", true);
+      return;
+    }
   }
   StopGuideAni();
   if (type == curBtnType) {

@@ -205,6 +205,8 @@ TEST_F(MainSceneFlow, CarouselTapOpensTheGameOfItsPage) {
 
   carousel->PageIdx(2);  // game 3 without a level: its level selection
   carousel->OnClickHandle(0);
+  // Not in this build yet: a notice says so.
+  EXPECT_EQ(Label("Canvas/panel_toast/toast/txt"), Language::GetInstance().GetText("TXT_NO_70024"));
   carousel->PageIdx(1);  // game 1 before its lesson: the lesson
   carousel->OnClickHandle(0);
   EXPECT_EQ(requests, (std::vector<std::string>{"G003", "G00103"}));
