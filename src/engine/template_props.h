@@ -95,5 +95,18 @@ inline std::vector<std::string> TextList(const nlohmann::json& j, const char* ke
   return out;
 }
 
+// [1, 2.5, ...]; empty when the key is missing.
+inline std::vector<float> NumberList(const nlohmann::json& j, const char* key) {
+  std::vector<float> out;
+  auto it = j.find(key);
+  if (it == j.end()) return out;
+  if (!it->is_array()) throw Error(key, "must be a list of numbers");
+  for (const auto& n : *it) {
+    if (!n.is_number()) throw Error(key, "must be a list of numbers");
+    out.push_back(n.get<float>());
+  }
+  return out;
+}
+
 }  // namespace props
 }  // namespace engine

@@ -15,7 +15,7 @@
 
 void G1BlockEvent::Load(const nlohmann::json& props) {
   colors = engine::props::ColourList(props, "colors");
-  fontSizes = g1piece::ReadSizes(props, "fontSizes");
+  fontSizes = engine::props::NumberList(props, "fontSizes");
   prefabScore = engine::props::String(props, "prefabScore", g1piece::kScorePrefab);
   blockPath_ = engine::props::String(props, "img_block", blockPath_);
   textPath_ = engine::props::String(props, "txt_number", textPath_);

@@ -18,14 +18,7 @@ void G1LessonBlock::Load(const nlohmann::json& props) {
     colors = engine::props::ColourList(props, "colors");
     if (colors.empty()) throw engine::props::Error("colors", "must be a list of colours");
   }
-  if (auto it = props.find("fontSizes"); it != props.end()) {
-    if (!it->is_array()) throw engine::props::Error("fontSizes", "must be a list of numbers");
-    fontSizes.clear();
-    for (const auto& s : *it) {
-      if (!s.is_number()) throw engine::props::Error("fontSizes", "must be a list of numbers");
-      fontSizes.push_back(s.get<float>());
-    }
-  }
+  if (props.contains("fontSizes")) fontSizes = engine::props::NumberList(props, "fontSizes");
 }
 
 void G1LessonBlock::Awake() {

@@ -13,18 +13,6 @@
 
 namespace g1piece {
 
-std::vector<float> ReadSizes(const nlohmann::json& props, const char* key) {
-  std::vector<float> out;
-  auto it = props.find(key);
-  if (it == props.end()) return out;
-  if (!it->is_array()) throw engine::props::Error(key, "must be a list of numbers");
-  for (const auto& s : *it) {
-    if (!s.is_number()) throw engine::props::Error(key, "must be a list of numbers");
-    out.push_back(s.get<float>());
-  }
-  return out;
-}
-
 void SetDigits(engine::Text* label, const std::string& text, const std::vector<float>& sizes) {
   if (!label) return;
   label->SetText(text);

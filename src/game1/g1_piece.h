@@ -21,9 +21,6 @@ constexpr const char* kScorePrefab = "Prefabs/effect/eff_score";
 inline engine::Vec2 CellPosition(int row, int col) { return {col * kCell - 240, row * kCell - 240}; }
 inline engine::Vec2 CellPosition(int index) { return CellPosition(index / 5, index % 5); }
 
-// "fontSizes": sizes by digit count (the last one for longer numbers).
-std::vector<float> ReadSizes(const nlohmann::json& props, const char* key);
-
 // Shows `text` on the label, sized for the number of characters.
 void SetDigits(engine::Text* label, const std::string& text, const std::vector<float>& sizes);
 

@@ -15,14 +15,7 @@ void CardBlock::Load(const nlohmann::json& props) {
   if (game != 1 && game != 2) throw engine::props::Error("game", "must be 1 or 2");
   textPath_ = engine::props::String(props, "txt_number", textPath_);
   if (props.contains("colors")) colors = engine::props::ColourList(props, "colors");
-  if (auto it = props.find("fontSizes"); it != props.end()) {
-    if (!it->is_array()) throw engine::props::Error("fontSizes", "must be a list of numbers");
-    fontSizes.clear();
-    for (const auto& s : *it) {
-      if (!s.is_number()) throw engine::props::Error("fontSizes", "must be a list of numbers");
-      fontSizes.push_back(s.get<float>());
-    }
-  }
+  if (props.contains("fontSizes")) fontSizes = engine::props::NumberList(props, "fontSizes");
 }
 
 void CardBlock::Awake() {
