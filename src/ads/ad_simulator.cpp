@@ -7,6 +7,7 @@
 
 #include "ads/java_invoke_cshape.h"
 #include "core/language.h"
+#include "core/ui.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/image.h"
@@ -15,7 +16,6 @@
 #include "engine/template_props.h"
 #include "engine/templates.h"
 #include "engine/text.h"
-#include "shell/dialog_manager.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ bool SceneAlive() {
 }  // namespace
 
 bool ADSimulator::Show(Result onResult) {
-  DialogManager* dialogs = DialogManager::GetInstance();
-  if (m_instance || !dialogs) return false;
-  engine::Node* view = dialogs->Create(kPrefab);
+  if (m_instance) return false;
+  engine::Node* view = Ui::CreateDialog(kPrefab);
+  if (!view) return false;
   auto* simulator = view->GetComponent<ADSimulator>();
   if (!simulator) throw engine::AssetError(kPrefab, "the simulated video needs its ADSimulator component");
   simulator->onResult_ = std::move(onResult);
-  dialogs->show(view, false);
+  Ui::ShowDialog(view, false);
   return true;
 }
 
@@ -114,21 +114,7 @@ void ADSimulator::OnClickClose() {
 }
 
 // Another dialog may have opened on top meanwhile: only this one goes.
-void ADSimulator::CloseDialog() {
-  DialogManager* dialogs = DialogManager::GetInstance();
-  if (!dialogs) {
-    GetNode()->Destroy();
-    return;
-  }
-  const std::vector<DialogData>& open = dialogs->Dialogs();
-  if (!open.empty() && open.back().child == GetNode()) {
-    dialogs->Close();
-    return;
-  }
-  auto mine = std::find_if(open.begin(), open.end(), [this](const DialogData& d) { return d.child == GetNode(); });
-  if (mine != open.end()) mine->parent->Destroy();
-  else GetNode()->Destroy();
-}
+void ADSimulator::CloseDialog() { Ui::CloseDialogOf(GetNode()); }
 
 void ADSimulator::ShowCount() {
   m_timer->SetText(std::to_string(m_count));

@@ -8,11 +8,10 @@
 #include "core/global_event_handle.h"
 #include "core/gm.h"
 #include "core/hooks.h"
+#include "core/ui.h"
 #include "engine/engine.h"
 #include "platform/clock.h"
 #include "platform/settings_store.h"
-#include "rewards/task_data.h"
-#include "shell/toast_manager.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ void AdsManager::Play(int type, Callback finishCallback, Callback cancelCallback
   switch (type) {
     case Stimulate:
       if (!m_isWatch) {
-        ToastManager::Show("TXT_NO_50013", true);
+        Ui::Toast("TXT_NO_50013", true);
         return;
       }
       break;
@@ -104,7 +103,7 @@ void AdsManager::Play(int type, Callback finishCallback, Callback cancelCallback
   } else if (AdsUtil::isRewardISAdsLoaded()) {
     AdsUtil::showRewardISAds(std::move(complate), std::move(cancel));
   } else {
-    ToastManager::Show("TXT_NO_50014", true);
+    Ui::Toast("TXT_NO_50014", true);
   }
 }
 
@@ -114,7 +113,7 @@ void AdsManager::OnStimulateComplate(int awardValue) {
   ads.m_isWatch = false;
   ads.SaveVedioTime();
   GM::GetInstance().AddDiamond(awardValue, true);
-  TaskData::GetInstance().Add(kVideoTaskId, 1, true);
+  if (CoreHooks::TaskAdd) CoreHooks::TaskAdd(kVideoTaskId, 1, true);
 }
 
 void AdsManager::RefreshRewardTime() { m_stimulateTimer = static_cast<float>(GetTimeStamp() - m_preVedioTime); }

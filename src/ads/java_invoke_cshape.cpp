@@ -1,7 +1,7 @@
 // The native callback receiver.
 #include "ads/java_invoke_cshape.h"
 
-#include "shell/toast_manager.h"
+#include "core/ui.h"
 
 void JavaInvokeCShape::Awake() { m_instance = this; }
 
@@ -39,7 +39,7 @@ void JavaInvokeCShape::OnAdsCancelCallback(const std::string&) {
 }
 
 void JavaInvokeCShape::OnShareSuccess(const std::string&) {
-  ToastManager::Show("share sucess", false);
+  Ui::Toast("share sucess", false);
   Handle run = std::move(OnShareHandle);
   OnShareHandle = nullptr;
   if (run) run();

@@ -21,7 +21,7 @@
 #include "platform/settings_store.h"
 #include "platform/text.h"
 #include "platform/window.h"
-#include "shell/components.h"
+#include "app/system.h"
 
 namespace app {
 
@@ -116,7 +116,7 @@ Application::Application(const Options& options) : options_(options) {
   engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
 
   engine::RegisterBuiltinComponents();
-  RegisterSystemComponents();
+  InstallSystem();
   try {
     resources_->EnsureFont(engine::Text::kDefaultFont);
     engine_->LoadScene(options_.firstScene);
@@ -128,6 +128,8 @@ Application::Application(const Options& options) : options_(options) {
 Application::~Application() {
   Shutdown();
   engine_.reset();
+  // The services go with the game, so that the next one in this process starts from nothing.
+  ResetServices();
   resources_.reset();
   audio_.reset();
   text_.reset();

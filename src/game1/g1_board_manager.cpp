@@ -135,9 +135,7 @@ void G1BoardManager::OnDestroy() {
   *alive_ = false;
   if (instance_ == this) instance_ = nullptr;
   // The page goes away for good; the main screen builds a fresh one the next time it is asked for.
-  if (MainScene* scene = MainScene::GetInstance())
-    for (auto& [name, view] : scene->nodes)
-      if (view == GetNode()) view = nullptr;
+  if (MainScene* scene = MainScene::GetInstance()) scene->ForgetPage(GetNode());
 }
 
 bool G1BoardManager::Call(const std::string& method, const std::string&) {

@@ -22,15 +22,18 @@
 #include "game1/g1_block.h"
 #include "game1/g1_block_event.h"
 #include "game1/game1_data_loader.h"
+#include "games_common/pause.h"
 #include "platform/settings_store.h"
 #include "rewards/task_data.h"
+#include "shell/game.h"
 #include "shell/game_list.h"
-#include "shell/main_scene.h"
 #include "shell/particles_control.h"
 #include "shell/toast_manager.h"
 #include "shell/utils.h"
 
 namespace {
+
+constexpr int kGameId = 1;
 
 struct Field {
   const char* name;
@@ -125,10 +128,14 @@ void Game1Manager::Awake() {
       if (auto* label = price->GetComponent<engine::Text>()) label->SetText(std::to_string(Constant::COMMON_CONFIG_PROP[id - 1]));
 
   Game1DataLoader* model = model_;
-  BoardHandlers& board = GameList::Board(1);
+  BoardHandlers& board = Games::Board(kGameId);
   board.StartNewGame = [model](int) { model->StartNewGame(); };
   board.OnClickReturnHandle = [model](GameList* page) { model->OnClickReturnHandle.Invoke(page); };
-  MainScene::Game1PropNumber = [model] { return model->CurPropId(); };
+  board.PropTipKey = [model]() -> std::string {
+    static const char* const keys[] = {"TXT_NO_50039", "TXT_NO_50040", "TXT_NO_50041"};  // bomb, hammer, star
+    const int prop = model->CurPropId();
+    return prop >= 1 && prop <= 3 ? keys[prop - 1] : "";
+  };
 
   blocks.assign(Game1DataLoader::kCells, nullptr);
   bloodList.assign(Game1DataLoader::kQueue, nullptr);
@@ -140,10 +147,7 @@ void Game1Manager::Awake() {
 
 void Game1Manager::OnDestroy() {
   events_.clear();
-  BoardHandlers& board = GameList::Board(1);
-  board.StartNewGame = nullptr;
-  board.OnClickReturnHandle = nullptr;
-  MainScene::Game1PropNumber = nullptr;
+  Games::Board(kGameId) = {};
   // Lifted views stay where they are: the board they belong to is already gone.
   m_tranformObjs.clear();
   m_transformList.clear();
@@ -579,7 +583,7 @@ void Game1Manager::OnClickReturn(GameList* obj) {
     gm.ResetConsumeCount();
   };
   Game1DataLoader* model = model_;
-  Utils::ShowPause(
+  Pause::Show(
       model->Score(),
       [this, model, reset] {
         model->Score(0);

@@ -11,7 +11,7 @@
 #include "engine/text.h"
 #include "game1/g1_block.h"
 #include "game1/g1_block_event.h"
-#include "game1/finish.h"
+#include "games_common/finish.h"
 #include "game1/g1_dialog.h"
 #include "game1/g1_ui_manager.h"
 #include "game1/game1_data_loader.h"

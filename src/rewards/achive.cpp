@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager.h"
+#include "ads/video_button.h"
 #include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
+#include "core/labels.h"
+#include "core/ui.h"
 #include "core/gm.h"
 #include "engine/image.h"
 #include "engine/node.h"
@@ -16,9 +19,6 @@
 #include "rewards/achive_data.h"
 #include "rewards/local_data.h"
 #include "rewards/reward_page.h"
-#include "shell/toast_manager.h"
-#include "shell/utils.h"
-#include "shell/video_button.h"
 
 namespace {
 
@@ -91,10 +91,10 @@ void AchiveItem::BindDataToUI() {
 
   progress_ = s->Value > 0 ? std::min(1.0f, static_cast<float>(r.value) / static_cast<float>(s->Value)) : 1.0f;
   reward_page::SetProgress(img_progress, progress_, barWidth_);
-  reward_page::SetLabelKey(txt_title, s->Title);
-  reward_page::SetLabelKey(txt_desc, s->Desc);
-  reward_page::SetLabel(txt_src, std::to_string(r.value) + "/" + std::to_string(s->Value));
-  reward_page::SetLabel(txt_awards, std::to_string(s->Item));
+  SetLabelKey(txt_title, s->Title);
+  SetLabelKey(txt_desc, s->Desc);
+  SetLabel(txt_src, std::to_string(r.value) + "/" + std::to_string(s->Value));
+  SetLabel(txt_awards, std::to_string(s->Item));
 
   // Stage IDs end in the stage's place in its chain, counted from 1.
   const int i = std::min(s->ID % 100, static_cast<int>(sprites.size()));
@@ -111,18 +111,18 @@ void AchiveItem::BindDataToUI() {
     default: return;
   }
   if (entry < static_cast<int>(colours.size())) reward_page::SetButtonColour(btn_get, colours[static_cast<size_t>(entry)]);
-  reward_page::SetLabelKey(m_btn_txt, caption);
+  SetLabelKey(m_btn_txt, caption);
 }
 
 void AchiveItem::OnClickButton() {
   AchiveData& store = AchiveData::GetInstance();
   const LocalData r = store.Get(type);
   if (r.status == local_data::kInProgress) {
-    ToastManager::Show(kNotYetKey, true);
+    Ui::Toast(kNotYetKey, true);
     return;
   }
   if (r.status == local_data::kClaimed) {
-    ToastManager::Show(kAllDoneKey, true);
+    Ui::Toast(kAllDoneKey, true);
     return;
   }
   const TAchive* s = Configs::TAchives.Find(r.key);
@@ -130,7 +130,7 @@ void AchiveItem::OnClickButton() {
   const int item = s->Item;  // the stage being claimed: Finish moves the record on
   if (!store.Finish(type)) return;
   GM::GetInstance().AddDiamond(item, true);
-  Utils::ShowVideoConfirm(item, kBonusKey, ConfirmType::VIDEO2);
+  Ui::ShowVideoConfirm(item, kBonusKey);
   BindDataToUI();
   PlayEffect("sound_eff_achive");
 }
@@ -170,38 +170,31 @@ void Achive::Awake() {
     bodies_.push_back(card ? card : row);
     homes_.push_back(bodies_.back()->Position().y);
   }
-  adsEvent_ = GlobalEventHandle::AdsHandle.Scoped(
-      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); });
+  video_.Bind(m_video, m_videoTimer);
+  video_.Listen();
 }
 
 void Achive::OnEnable() { EntranceAni(); }
 
-void Achive::OnDestroy() { adsEvent_.Reset(); }
+void Achive::OnDestroy() { video_.Unlisten(); }
 
-void Achive::Update(float) { Utils::BackListener(GetNode(), [this] { OnClickReturn(); }); }
+void Achive::Update(float) { Ui::BackListener(GetNode(), [this] { OnClickReturn(); }); }
 
 void Achive::EntranceAni() {
-  if (AdsManager::GetInstance().IsWatch()) {
-    ShowVideoButtonTimer(m_videoTimer, "", true);
-    PlayAdsTipAni();
-  }
+  video_.ShowReady();
   if (auto* scroll = GetNode()->GetComponentInChildren<engine::ScrollView>()) scroll->SetNormalizedPosition(0);
   reward_page::EntranceAni(bodies_, homes_);
 }
 
-void Achive::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+void Achive::OnClickAds() { VideoButton::OnClickAds(); }
 
 void Achive::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Achive::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
-}
+void Achive::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
 
-void Achive::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
+void Achive::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void Achive::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
+void Achive::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 bool Achive::Call(const std::string& method, const std::string&) {
   if (method == "OnClickAds") OnClickAds();

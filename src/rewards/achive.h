@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -83,5 +84,5 @@ class Achive : public engine::Component {
   std::string videoPath_, timerPath_;
   std::vector<engine::Node*> bodies_;
   std::vector<float> homes_;
-  Subscription adsEvent_;
+  VideoButton video_;
 };

@@ -30,17 +30,6 @@ engine::Node* Resolve(engine::Node* root, const std::string& path, const char* o
   return n;
 }
 
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (!node) return;
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
-
-void SetLabelKey(engine::Node* node, const std::string& key) {
-  if (!node) return;
-  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
-  else SetLabel(node, Language::GetInstance().GetText(key));
-}
-
 void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes) {
   for (size_t i = 0; i < bodies.size() && i < homes.size(); ++i) {
     engine::Node* body = bodies[i];

@@ -23,9 +23,6 @@ inline constexpr const char* kReadyKey = "TXT_NO_50037";
 // but missing is a broken template.
 engine::Node* Resolve(engine::Node* root, const std::string& path, const char* owner);
 
-void SetLabel(engine::Node* node, const std::string& text);
-// A text key, through the label's binding when it has one, so it follows language changes.
-void SetLabelKey(engine::Node* node, const std::string& key);
 
 // Row i's body drops to kEntranceY (hidden), then after i x stagger shows and slides back to `homes[i]`.
 void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<float>& homes);

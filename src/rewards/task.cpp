@@ -5,9 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager.h"
+#include "ads/video_button.h"
 #include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
+#include "core/labels.h"
+#include "core/ui.h"
 #include "core/global_timer.h"
 #include "core/gm.h"
 #include "engine/node.h"
@@ -16,9 +19,6 @@
 #include "rewards/local_data.h"
 #include "rewards/reward_page.h"
 #include "rewards/task_data.h"
-#include "shell/toast_manager.h"
-#include "shell/utils.h"
-#include "shell/video_button.h"
 
 namespace {
 
@@ -91,9 +91,9 @@ void TaskItem::BindDataToUI() {
   if (!t) return;
   const LocalData r = TaskData::GetInstance().Get(id);
 
-  reward_page::SetLabel(txt_awards, std::to_string(t->Item));
-  reward_page::SetLabelKey(txt_desc, t->Desc);
-  reward_page::SetLabel(txt_progress, std::to_string(std::min(r.value, t->Value)) + "/" + std::to_string(t->Value));
+  SetLabel(txt_awards, std::to_string(t->Item));
+  SetLabelKey(txt_desc, t->Desc);
+  SetLabel(txt_progress, std::to_string(std::min(r.value, t->Value)) + "/" + std::to_string(t->Value));
   progress_ = t->Value > 0 ? std::clamp(static_cast<float>(r.value) / static_cast<float>(t->Value), 0.0f, 1.0f) : 1.0f;
   reward_page::SetProgress(img_pregress, progress_, barWidth_);
 
@@ -107,7 +107,7 @@ void TaskItem::BindDataToUI() {
     default: return;
   }
   if (entry < static_cast<int>(colours.size())) reward_page::SetButtonColour(button, colours[static_cast<size_t>(entry)]);
-  reward_page::SetLabelKey(btn_txt, caption);
+  SetLabelKey(btn_txt, caption);
 }
 
 void TaskItem::OnClickButton() {
@@ -115,7 +115,7 @@ void TaskItem::OnClickButton() {
   if (!t) return;
   switch (TaskData::GetInstance().Get(id).status) {
     case local_data::kClaimed:
-      ToastManager::Show(kClaimedKey, true);
+      Ui::Toast(kClaimedKey, true);
       break;
     case local_data::kInProgress:
       GlobalEventHandle::EmitDoClickBottom();
@@ -178,45 +178,38 @@ void Task::Awake() {
     homes_.push_back(bodies_.back()->Position().y);
   }
   refreshEvent_ = GlobalTimer::GetInstance().RefreshHandle.Scoped([this] { Refresh(); });
-  adsEvent_ = GlobalEventHandle::AdsHandle.Scoped(
-      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); });
+  video_.Bind(m_video, m_videoTimer);
+  video_.Listen();
 }
 
 void Task::OnEnable() { EntranceAni(); }
 
 void Task::OnDestroy() {
   refreshEvent_.Reset();
-  adsEvent_.Reset();
+  video_.Unlisten();
 }
 
-void Task::Update(float) { Utils::BackListener(GetNode(), [this] { OnClickReturn(); }); }
+void Task::Update(float) { Ui::BackListener(GetNode(), [this] { OnClickReturn(); }); }
 
 void Task::Refresh() {
   for (TaskItem* item : items) item->BindDataToUI();
 }
 
 void Task::EntranceAni() {
-  if (AdsManager::GetInstance().IsWatch()) {
-    ShowVideoButtonTimer(m_videoTimer, "", true);
-    PlayAdsTipAni();
-  }
+  video_.ShowReady();
   if (auto* scroll = GetNode()->GetComponentInChildren<engine::ScrollView>()) scroll->SetNormalizedPosition(0);
   reward_page::EntranceAni(bodies_, homes_);
 }
 
-void Task::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+void Task::OnClickAds() { VideoButton::OnClickAds(); }
 
 void Task::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Task::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch() || isWatch);
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
-}
+void Task::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
 
-void Task::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
+void Task::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void Task::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
+void Task::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 bool Task::Call(const std::string& method, const std::string&) {
   if (method == "OnClickAds") OnClickAds();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -81,5 +82,6 @@ class Task : public engine::Component {
   std::string videoPath_, timerPath_;
   std::vector<engine::Node*> bodies_;
   std::vector<float> homes_;
-  Subscription refreshEvent_, adsEvent_;
+  Subscription refreshEvent_;
+  VideoButton video_;
 };

@@ -39,12 +39,14 @@ TaskData& TaskData::GetInstance() {
 void TaskData::Initialize() {
   GetInstance().Read();
   CoreHooks::ResetDailyTasks = [] { GetInstance().Reset(); };
+  CoreHooks::TaskAdd = [](int id, int value, bool isAdd) { GetInstance().Add(id, value, isAdd); };
 }
 
 void TaskData::ResetForTests() {
   m_instance.reset();
   CheckDot = nullptr;
   CoreHooks::ResetDailyTasks = nullptr;
+  CoreHooks::TaskAdd = nullptr;
 }
 
 void TaskData::Read() {

@@ -5,10 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager.h"
+#include "ads/video_button.h"
 #include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
+#include "core/labels.h"
 #include "core/language.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -21,7 +23,6 @@
 #include "shell/dialog_close.h"
 #include "shell/dialog_manager.h"
 #include "shell/utils.h"
-#include "shell/video_button.h"
 
 namespace {
 
@@ -48,18 +49,7 @@ engine::Node* Required(engine::Node* from, const std::string& path, const char* 
 
 engine::Node* Optional(engine::Node* from, const std::string& path) { return path.empty() ? nullptr : from->Find(path); }
 
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (!node) return;
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
-
 // Through the label's binding when it has one, so it follows language changes.
-void SetLabelKey(engine::Node* node, const std::string& key) {
-  if (!node) return;
-  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
-  else SetLabel(node, Language::GetInstance().GetText(key));
-}
-
 void Show(engine::Node* node, bool on) {
   if (node) node->SetActive(on);
 }
@@ -101,13 +91,10 @@ void Activity::Awake() {
     for (const std::string& path : pageOnlyPaths_) Show(Required(root, path, "Activity page part"), false);
 
   // The page's video button follows the free-gem cool-down like the other pages' buttons.
-  events_.push_back(GlobalEventHandle::AdsHandle.Scoped(
-      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); }));
+  video_.Bind(m_video, m_videoTimer);
+  video_.Listen();
   events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
-  if (AdsManager::GetInstance().IsWatch()) {
-    ShowVideoButtonTimer(m_videoTimer, "", true);
-    PlayAdsTipAni();
-  }
+  video_.ShowReady();
   InitUI();
 }
 
@@ -233,19 +220,15 @@ void Activity::ShowAwards(int day) {
   dialogs->show(view, false);
 }
 
-void Activity::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+void Activity::OnClickAds() { VideoButton::OnClickAds(); }
 
 void Activity::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Activity::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch());
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
-}
+void Activity::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
 
-void Activity::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
+void Activity::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void Activity::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
+void Activity::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 // On the dialog stack the calendar closes itself, even when a video's dialog is still above it.
 void Activity::CloseSelf() {

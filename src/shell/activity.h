@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -73,6 +74,7 @@ class Activity : public engine::Component {
   std::array<std::int32_t, 7> drawn_{};
   int drawnSkin_ = 0;
   std::vector<Subscription> events_;
+  VideoButton video_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -5,6 +5,7 @@
 
 #include "core/configs.h"
 #include "core/gm.h"
+#include "core/labels.h"
 #include "core/language.h"
 #include "engine/errors.h"
 #include "engine/node.h"
@@ -13,14 +14,9 @@
 #include "engine/text.h"
 #include "engine/tween.h"
 #include "shell/dialog_manager.h"
-#include "shell/main_scene.h"
+#include "shell/game.h"
 
 namespace {
-
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (!node) return;
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
 
 std::string Fill(std::string format, const std::string& value) {
   if (auto at = format.find("{0}"); at != std::string::npos) format.replace(at, 3, value);
@@ -68,6 +64,6 @@ bool LevelUp::Call(const std::string& method, const std::string&) {
 
 void LevelUp::OnClickOK() {
   if (const TPlayer* row = Configs::TPlayers.Find(GM::GetInstance().Lv())) GM::GetInstance().AddDiamond(row->Item, true);
-  if (GM::GetInstance().GameId() == 2 && MainScene::PauseGame2) MainScene::PauseGame2(false);
+  if (auto& pause = Games::Board(GM::GetInstance().GameId()).Pause) pause(false);
   if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->Close();
 }

@@ -14,6 +14,7 @@
 #include "core/global_event_handle.h"
 #include "core/global_timer.h"
 #include "core/gm.h"
+#include "core/labels.h"
 #include "core/language.h"
 #include "engine/engine.h"
 #include "engine/image.h"
@@ -28,10 +29,10 @@
 #include "platform/settings_store.h"
 #include "shell/toast_manager.h"
 #include "shell/dialog_manager.h"
+#include "shell/game.h"
 #include "shell/game_list.h"
 #include "shell/overlay_number.h"
 #include "shell/page_view.h"
-#include "shell/video_button.h"
 
 namespace {
 
@@ -73,18 +74,6 @@ constexpr int kFlyingGems = 10;
 engine::Resources& Res() { return engine::Engine::Current().GetResources(); }
 engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
 
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (!node) return;
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
-
-// Shows a text key, through the label's binding when it has one so it follows language changes.
-void SetLabelKey(engine::Node* node, const std::string& key) {
-  if (!node) return;
-  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
-  else SetLabel(node, Language::GetInstance().GetText(key));
-}
-
 engine::Node* FindByName(engine::Node* root, const std::string& name) {
   if (!root) return nullptr;
   for (size_t i = 0; i < root->ChildCount(); ++i) {
@@ -104,25 +93,15 @@ const MainScene::Mover MainScene::kMovers[4] = {
     {"skin", &MainScene::m_btn_skin, true, -300},
 };
 
-const std::vector<std::pair<std::string, std::string>>& MainScene::PageTable() {
-  static const std::vector<std::pair<std::string, std::string>> table = {
-      {"main", ""},
-      {"achive", "achive"},
-      {"task", "task"},
-      {"skin", "skin"},
-      {"activity", "activity"},
-      {"setting", "setting"},
-      {"G00103", "G00103"},
-      {"G003", "G003"},
+std::vector<std::pair<std::string, std::string>> MainScene::PageTable() {
+  std::vector<std::pair<std::string, std::string>> table = {
+      {"main", ""}, {"achive", "achive"}, {"task", "task"}, {"skin", "skin"}, {"activity", "activity"}, {"setting", "setting"},
   };
+  for (const Game& game : Games::All()) table.insert(table.end(), game.pages.begin(), game.pages.end());
   return table;
 }
 
-void MainScene::ResetForTests() {
-  instance_ = nullptr;
-  PauseGame2 = nullptr;
-  Game1PropNumber = nullptr;
-}
+void MainScene::ResetForTests() { instance_ = nullptr; }
 
 void MainScene::Load(const nlohmann::json& props) {
   for (const Field& f : kFields) paths_[f.name] = engine::props::String(props, f.name, f.path);
@@ -140,6 +119,7 @@ void MainScene::Awake() {
   for (const Field& f : kFields) this->*f.member = Resolve(f.name);
   if (txt_diamond && !txt_diamond->GetComponent<OverlayNumber>()) txt_diamond->AddComponent<OverlayNumber>();
   if (img_exp) expWidth_ = img_exp->Size().x;
+  video_.Bind(icon_ads, txt_ads_timer);
   instance_ = this;
 }
 
@@ -231,8 +211,9 @@ void MainScene::onClickBottom(const std::string& type) {
   auto page = nodes.find(type);
   if (type != curBtnType && (page == nodes.end() || !page->second)) {
     // Only the pages of the table can be opened.
-    auto row = std::find_if(PageTable().begin(), PageTable().end(), [&](const auto& r) { return r.first == type; });
-    if (row == PageTable().end() || row->second.empty()) return;
+    const auto table = PageTable();
+    auto row = std::find_if(table.begin(), table.end(), [&](const auto& r) { return r.first == type; });
+    if (row == table.end() || row->second.empty()) return;
     prefab = "Prefabs/" + row->second;
     if (!Res().Exists(prefab)) {
       // A page of a game not in this build yet (game 3's levels) says so rather than nothing.
@@ -264,10 +245,7 @@ void MainScene::onClickBottom(const std::string& type) {
 }
 
 void MainScene::OnClickPageButton(const std::string& name, int value) {
-  if (name == "Game01") {
-    curBtnType = "main";
-    OnClickStartGame(1);
-  } else if (name == "Game03") {
+  if (Games::ByRequest(name)) {
     curBtnType = "main";
     OnClickStartGame(value);
   } else {
@@ -280,20 +258,18 @@ void MainScene::OnDoClickBottomButton() { onClickBottom("main"); }
 void MainScene::OnClickStartGame(int value) {
   StopGuideAni();
   const int page = gameview ? gameview->PageIdx() : -1;
-  if (page < 0 || page >= 4) return;
-  const int game = kPageGames[page];
-  if (game == 0) return;
-  if (game == 3 && value == 0) {
-    GlobalEventHandle::EmitClickPageButtonHandle("G003", 0);
-    return;
-  }
-  platform::SettingsStore* store = engine::Engine::Current().GetServices().store;
-  if (game == 1 && store && store->GetInt(kGuideGame01Key, 0) == 0) {
-    GlobalEventHandle::EmitClickPageButtonHandle("G00103", 0);
-    return;
+  const int id = gameContral ? gameContral->GameOnPage(page) : 0;
+  if (id == 0) return;
+  const Game* game = Games::Find(id);
+  if (game && game->EntryPage) {
+    const std::string entry = game->EntryPage(value);
+    if (!entry.empty()) {
+      GlobalEventHandle::EmitClickPageButtonHandle(entry, 0);
+      return;
+    }
   }
   // A game whose board is not in this build yet says so instead of opening an empty board.
-  if (!Res().Exists(GameList::BoardTemplate(game))) {
+  if (!game || game->boardTemplate.empty() || !Res().Exists(game->boardTemplate)) {
     ToastManager::Show("TXT_NO_70024", true);
     // A request from another page (the lesson's "Game01") lands back on the game list.
     const bool wasHidden = !(nodes["main"] && nodes["main"]->ActiveSelf());
@@ -308,7 +284,7 @@ void MainScene::OnClickStartGame(int value) {
   if (gameContral) {
     gameContral->GetNode()->SetActive(true);
     gameContral->SetEnabled(true);
-    gameContral->LoadGame(game, value, true);
+    gameContral->LoadGame(id, value, true);
   }
   DoPageOutAni();
   PlayEffect("sound_eff_button");
@@ -320,7 +296,7 @@ void MainScene::OnClickSetting() {
   dialogs->show(dialogs->Create("Prefabs/setting"), false);
 }
 
-void MainScene::onClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+void MainScene::onClickAds() { VideoButton::OnClickAds(); }
 
 void MainScene::OnClickFacebook() {
   auto& services = engine::Engine::Current().GetServices();
@@ -424,7 +400,7 @@ void MainScene::OnAddExp(bool isLevelUp) {
 }
 
 void MainScene::ShowLevelUp() {
-  if (GM::GetInstance().GameId() == 2 && PauseGame2) PauseGame2(true);
+  if (auto& pause = Games::Board(GM::GetInstance().GameId()).Pause) pause(true);
   if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->show(dialogs->Create(kLevelUpPrefab), false);
   engine::Node* eff = engine::Instantiate(Res(), kLevelUpEffect, GetNode());
   engine::Sequence::Create()->AppendInterval(5.0f)->AppendCallback([eff] { eff->Destroy(); })->SetTarget(eff);
@@ -445,10 +421,10 @@ void MainScene::OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs)
   blink->Append(engine::Fade(tips, 0.5f, 1.0f));
   blink->Append(engine::Fade(tips, 1.0f, 1.0f));
   blink->SetLoops(-1)->SetTarget(tips);
-  static const char* const keys[] = {"TXT_NO_50039", "TXT_NO_50040", "TXT_NO_50041"};
-  const int prop = GM::GetInstance().GameId() == 1 && Game1PropNumber ? Game1PropNumber() : 0;
-  if (prop >= 1 && prop <= 3) SetLabelKey(tips, keys[prop - 1]);
-  else SetLabel(tips, "");  // not game 1's tip of an earlier prop
+  auto& tipKey = Games::Board(GM::GetInstance().GameId()).PropTipKey;
+  const std::string key = tipKey ? tipKey() : "";
+  if (!key.empty()) SetLabelKey(tips, key);
+  else SetLabel(tips, "");  // not the tip of an earlier prop
   // A tip with nothing to say stays out of the way rather than showing an empty bar.
   auto* label = tips->GetComponent<engine::Text>();
   tips->SetActive(!label || !label->GetText().empty());
@@ -456,9 +432,7 @@ void MainScene::OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs)
 
 void MainScene::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
   // "Free" stands for the free-gem video being ready, so it shows exactly when the cool-down is over.
-  ShowVideoButtonTimer(txt_ads_timer, timer, isWatch);
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
+  video_.OnRefreshAdsTimer(timer, isWatch);
 }
 
 void MainScene::PlayGEMAni(std::function<void()> callback) {
@@ -496,9 +470,9 @@ void MainScene::PlayGENTipAni() {
   pulse->SetLoops(-1)->SetTarget(icon_gem);
 }
 
-void MainScene::PlayAdsTipAni() { PlayVideoButtonTip(icon_ads); }
+void MainScene::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void MainScene::StopAdsTipsAni() { StopVideoButtonTip(icon_ads); }
+void MainScene::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 engine::Vec2 MainScene::HiddenPosition(const std::string& key) const {
   auto home = m_nodesPositions.find(key);
@@ -543,4 +517,9 @@ void MainScene::HideOther() {
     Tweens().KillTarget(node);
     node->SetPosition(HiddenPosition(m.key));
   }
+}
+
+void MainScene::ForgetPage(engine::Node* view) {
+  for (auto& [name, page] : nodes)
+    if (page == view) page = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -20,16 +21,9 @@ class PageView;
 
 class MainScene : public engine::Component {
  public:
-  // Carousel page index to game id (0: no game).
-  static constexpr int kPageGames[4] = {2, 1, 3, 0};
-  static constexpr const char* kGuideGame01Key = "LocalData_guide_game01";
-  // Page name -> template path; "main" is the game list view already placed in the scene.
-  static const std::vector<std::pair<std::string, std::string>>& PageTable();
-
-  // Hooks into the games, set by them when their boards exist: game 2's pause flag, and the
-  // prop game 1 has armed (1-3) for the prop tip.
-  static inline std::function<void(bool paused)> PauseGame2;
-  static inline std::function<int()> Game1PropNumber;
+  // Page name -> template path under "Prefabs/"; "main" is the game list view already placed in
+  // the scene. The games add their own pages (shell/game.h).
+  static std::vector<std::pair<std::string, std::string>> PageTable();
 
   static MainScene* GetInstance() { return instance_; }
   static void ResetForTests();
@@ -76,6 +70,8 @@ class MainScene : public engine::Component {
   void DoPageOutAni();
   void DoPageInAni();
   void HideOther();
+  // A page that goes away for good is built afresh the next time it is asked for.
+  void ForgetPage(engine::Node* view);
 
   // Where a moving button rests when hidden; its home when `key` does not move.
   engine::Vec2 HiddenPosition(const std::string& key) const;
@@ -126,6 +122,7 @@ class MainScene : public engine::Component {
 
   std::map<std::string, std::string> paths_;
   std::vector<Subscription> events_;
+  VideoButton video_;
   float expWidth_ = 0;  // the experience bar's width when full
   float expFill_ = 0;
   static inline MainScene* instance_ = nullptr;

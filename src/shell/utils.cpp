@@ -55,20 +55,6 @@ Confirm* Utils::ShowVideoConfirm(int value, const std::string& txtID, ConfirmTyp
   return c;
 }
 
-Pause* Utils::ShowPause(int score, Callback homeCallFunc, Callback refreshCallFunc, Callback continueCallFunc) {
-  DialogManager* dialogs = DialogManager::GetInstance();
-  if (!dialogs) return nullptr;
-  engine::Node* view = dialogs->Create(Pause::kPrefab);
-  auto* pause = view->GetComponent<Pause>();
-  if (!pause) throw engine::AssetError(Pause::kPrefab, "the dialog needs a Pause component");
-  pause->OnClickHomeHandle = std::move(homeCallFunc);
-  pause->OnClickRefreshHandle = std::move(refreshCallFunc);
-  pause->OnClickContinueHandle = std::move(continueCallFunc);
-  pause->SetScore(score);
-  dialogs->show(view, false);
-  return pause;
-}
-
 void Utils::ShowLoginRewards() {
   constexpr const char* kPrefab = "Prefabs/activity";
   if (GM::GetInstance().IsNewUser()) return;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "shell/confirm.h"
-#include "shell/pause.h"
 
 namespace engine {
 class Node;
@@ -23,9 +22,6 @@ class Utils {
                                       bool isID = true);
   // "Prefabs/confirm02": confirming requests a gem video worth `value`.
   static Confirm* ShowVideoConfirm(int value, const std::string& txtID, ConfirmType type);
-  // "Prefabs/pause" with its three actions and the number it shows; the back key resumes.
-  // nullptr when there is no dialog stack.
-  static Pause* ShowPause(int score, Callback homeCallFunc, Callback refreshCallFunc, Callback continueCallFunc);
 
   // The sign-in calendar as a dialog the back key does not close, when a day is waiting to be
   // claimed and today is not the install day.

@@ -5,9 +5,12 @@
 
 #include "ads/ads_control.h"
 #include "ads/ads_manager.h"
+#include "ads/video_button.h"
 #include "core/audio_manager.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
+#include "core/labels.h"
+#include "core/ui.h"
 #include "core/language.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -18,11 +21,6 @@
 #include "engine/template_props.h"
 #include "engine/text.h"
 #include "engine/tween.h"
-#include "shell/dialog_close.h"
-#include "shell/dialog_manager.h"
-#include "shell/toast_manager.h"
-#include "shell/utils.h"
-#include "shell/video_button.h"
 
 namespace {
 
@@ -34,17 +32,6 @@ constexpr const char* kOnLoanKey = "TXT_NO_70906";
 constexpr const char* kUnlockKey = "TXT_NO_70014";
 
 constexpr int kOwned = 0, kLocked = 1, kBorrowed = 2;
-
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (!node) return;
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
-
-void SetLabelKey(engine::Node* node, const std::string& key) {
-  if (!node) return;
-  if (auto* lang = node->GetComponent<LanguageComponent>()) lang->SetText(key);
-  else SetLabel(node, Language::GetInstance().GetText(key));
-}
 
 void PlayButton() {
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_button");
@@ -77,9 +64,8 @@ void Skin::Awake() {
   CheckSprites(m_sprites);
   m_video = videoPath_.empty() ? nullptr : root->Find(videoPath_);
   m_videoTimer = videoTimerPath_.empty() ? nullptr : root->Find(videoTimerPath_);
-  // Unlike the handler it stands for, this one goes when the page goes.
-  events_.push_back(GlobalEventHandle::AdsHandle.Scoped(
-      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); }));
+  video_.Bind(m_video, m_videoTimer);
+  video_.Listen();
   events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
   InitUI();
 }
@@ -87,7 +73,7 @@ void Skin::Awake() {
 void Skin::OnEnable() { InitUI(); }
 
 void Skin::Update(float) {
-  Utils::BackListener(GetNode(), [this] { OnClickReturn(); });
+  Ui::BackListener(GetNode(), [this] { OnClickReturn(); });
   // A loan that runs out at the day change changes a status without a skin change.
   GM& gm = GM::GetInstance();
   if (gm.GetSkinData() != drawnData_ || gm.SkinID() != drawnSkin_) InitUI();
@@ -110,10 +96,7 @@ void Skin::InitUI() {
   GM& gm = GM::GetInstance();
   drawnData_ = gm.GetSkinData();
   drawnSkin_ = gm.SkinID();
-  if (AdsManager::GetInstance().IsWatch()) {
-    ShowVideoButtonTimer(m_videoTimer, "", true);
-    PlayAdsTipAni();
-  }
+  video_.ShowReady();
   if (m_items.empty() || m_sprites.size() < 3) return;
   for (size_t i = 0; i < m_items.size() && i < drawnData_.size(); ++i) {
     const int status = drawnData_[i];
@@ -142,9 +125,9 @@ void Skin::OnClickSkin(int id) {
     InitUI();
     return;
   }
-  DialogManager* dialogs = DialogManager::GetInstance();
-  if (!dialogs || !engine::Engine::Current().GetResources().Exists(m_prefab_unlock)) return;
-  engine::Node* view = dialogs->Create(m_prefab_unlock);
+  if (!engine::Engine::Current().GetResources().Exists(m_prefab_unlock)) return;
+  engine::Node* view = Ui::CreateDialog(m_prefab_unlock);
+  if (!view) return;
   auto* unlock = view->GetComponent<SkinUnLock>();
   if (!unlock) throw engine::AssetError(m_prefab_unlock, "the dialog needs a SkinUnLock component");
   unlock->Load(id);
@@ -153,22 +136,18 @@ void Skin::OnClickSkin(int id) {
     GM::GetInstance().SetLocalSkinID(skin);
     if (*alive) InitUI();
   });
-  dialogs->show(view, false);
+  Ui::ShowDialog(view, false);
 }
 
-void Skin::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, 5); }
+void Skin::OnClickAds() { VideoButton::OnClickAds(); }
 
 void Skin::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Skin::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
-  ShowVideoButtonTimer(m_videoTimer, timer, AdsManager::GetInstance().IsWatch());
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
-}
+void Skin::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
 
-void Skin::PlayAdsTipAni() { PlayVideoButtonTip(m_video); }
+void Skin::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void Skin::StopAdsTipsAni() { StopVideoButtonTip(m_video); }
+void Skin::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 void SkinUnLock::Load(const nlohmann::json& props) {
   m_skins = engine::props::TextList(props, "m_skins");
@@ -222,7 +201,7 @@ void SkinUnLock::OnClickBuy() {
   const int price = prices[static_cast<size_t>(i)];
   GM& gm = GM::GetInstance();
   if (!gm.isFullGEM(price)) {
-    ToastManager::Show(kNoGemsKey, true);
+    Ui::Toast(kNoGemsKey, true);
     return;
   }
   done_ = true;
@@ -258,4 +237,4 @@ void SkinUnLock::OnClickClose() {
   CloseSelf();
 }
 
-void SkinUnLock::CloseSelf() { CloseDialogOf(GetNode()); }
+void SkinUnLock::CloseSelf() { Ui::CloseDialogOf(GetNode()); }

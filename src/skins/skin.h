@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 
@@ -50,6 +51,7 @@ class Skin : public engine::Component {
   std::vector<int> drawnData_;
   int drawnSkin_ = 0;
   std::vector<Subscription> events_;
+  VideoButton video_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

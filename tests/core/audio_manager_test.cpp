@@ -8,7 +8,7 @@
 
 #include "core/configs.h"
 #include "engine/registry.h"
-#include "shell/components.h"
+#include "app/system.h"
 #include "temp_assets_fixture.h"
 
 namespace {
@@ -38,7 +38,7 @@ class AudioManagerTest : public core_test::TempAssetsTest {
   // A run: the main scene with its AudioManager, started by the first frame.
   AudioManager& Run() {
     engine::RegisterBuiltinComponents();
-    RegisterSystemComponents();
+    app::InstallSystem();
     Engine();
     Configs::LoadSound();
     Engine().LoadScene("main");

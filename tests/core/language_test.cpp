@@ -12,7 +12,7 @@
 #include "engine/registry.h"
 #include "engine/templates.h"
 #include "engine/text.h"
-#include "shell/components.h"
+#include "app/system.h"
 #include "temp_assets_fixture.h"
 
 namespace {
@@ -49,7 +49,7 @@ class LanguageTest : public core_test::TempAssetsTest {
   // A label built from a template the way screens are, with the given LanguageComponent properties.
   engine::Text* MakeLabel(nlohmann::json props) {
     engine::RegisterBuiltinComponents();
-    RegisterSystemComponents();
+    app::InstallSystem();
     props["type"] = "LanguageComponent";
     nlohmann::json doc = {{"name", "label"},
                           {"components", nlohmann::json::array({props, {{"type", "Text"}, {"text", "?"}}})}};

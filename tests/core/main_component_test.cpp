@@ -5,7 +5,7 @@
 
 #include "engine/registry.h"
 #include "rewards_fixture.h"
-#include "shell/components.h"
+#include "app/system.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class MainComponentTest : public rewards_test::StoreTest {
     std::ofstream(root_ / "Scenes" / "MainScene.json")
         << R"({"name": "MainScene", "components": [{"type": "Main"}], "children": [{"name": "Canvas"}]})";
     engine::RegisterBuiltinComponents();
-    RegisterSystemComponents();
+    app::InstallSystem();
   }
 };
 

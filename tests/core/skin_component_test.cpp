@@ -12,7 +12,7 @@
 #include "engine/templates.h"
 #include "engine/text.h"
 #include "rewards_fixture.h"
-#include "shell/components.h"
+#include "app/system.h"
 #include "skins/skin_component.h"
 
 namespace {
@@ -35,7 +35,7 @@ class SkinComponentTest : public rewards_test::StoreTest {
     })");
     Engine();
     engine::RegisterBuiltinComponents();
-    RegisterSystemComponents();
+    app::InstallSystem();
     GM::GetInstance().Init();
   }
 

@@ -15,7 +15,8 @@
 #include "engine/text.h"
 #include "flows/harness.h"
 #include "engine/image.h"
-#include "game1/finish.h"
+#include "games_common/finish.h"
+#include "games_common/pause.h"
 #include "game1/g1_block.h"
 #include "game1/g1_ui_manager.h"
 #include "game1/game1_data_loader.h"
@@ -297,7 +298,7 @@ TEST_F(Game1EndFlow, FinishOffersTheVideoWhenOneIsLoadedAndShowsTheHighestNumber
   EXPECT_EQ(Gm().GetScore(1), 0);
   EXPECT_EQ(finish->GameID(), 1);
   EXPECT_EQ(finish->Number(), 15);
-  EXPECT_EQ(finish->m_g00101->Number(), 15);
+  EXPECT_EQ(finish->m_g00101->GetComponent<G1Block>()->Number(), 15);
   EXPECT_EQ(finish->m_type, 1);
   EXPECT_TRUE(finish->m_btn_continue->ActiveSelf());
   EXPECT_FALSE(finish->m_btn_coins->ActiveSelf());
@@ -425,7 +426,7 @@ TEST_F(Game1EndFlow, PauseButtonsRunTheirActionOnceAndClose) {
   for (const Case& c : {Case{"card/btn_home", 1, 0, 0}, Case{"card/btn_refresh", 0, 1, 0},
                         Case{"card/btn_continue", 0, 0, 1}}) {
     int home = 0, refresh = 0, resume = 0;
-    Pause* pause = Utils::ShowPause(2500, [&] { ++home; }, [&] { ++refresh; }, [&] { ++resume; });
+    Pause* pause = Pause::Show(2500, [&] { ++home; }, [&] { ++refresh; }, [&] { ++resume; });
     ASSERT_NE(pause, nullptr);
     Wait(0.4);
     EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score_value"), "2,500");
@@ -441,7 +442,7 @@ TEST_F(Game1EndFlow, PauseButtonsRunTheirActionOnceAndClose) {
 
 TEST_F(Game1EndFlow, PauseShowsSmallNumbersPlainCaptionsTheLevelAndResumesOnBack) {
   int resume = 0;
-  Pause* pause = Utils::ShowPause(7, nullptr, nullptr, [&] { ++resume; });
+  Pause* pause = Pause::Show(7, nullptr, nullptr, [&] { ++resume; });
   pause->SetTitle("TXT_NO_10007");
   Wait(0.4);
   EXPECT_EQ(Label(pause->GetNode(), "card/m_lb_score_value"), "7");
@@ -457,7 +458,7 @@ TEST_F(Game1EndFlow, PauseShowsSmallNumbersPlainCaptionsTheLevelAndResumesOnBack
 
 TEST_F(Game1EndFlow, PauseClosesOnlyItselfWhenADialogOpensOnTop) {
   int home = 0;
-  Pause* pause = Utils::ShowPause(1, [&] {
+  Pause* pause = Pause::Show(1, [&] {
     ++home;
     Utils::ShowConfirm(nullptr, "TXT_NO_50052");
   }, nullptr, nullptr);

@@ -11,7 +11,7 @@
 #include "engine/node.h"
 #include "engine/text.h"
 #include "flows/harness.h"
-#include "game1/finish.h"
+#include "games_common/finish.h"
 #include "game1/g1_block.h"
 #include "game1/g1_block_event.h"
 #include "game1/g1_dialog.h"
@@ -21,10 +21,11 @@
 #include "platform/settings_store.h"
 #include "rewards/task_data.h"
 #include "shell/dialog_manager.h"
+#include "shell/game.h"
 #include "shell/game_list.h"
 #include "shell/main_scene.h"
 #include "shell/overlay_number.h"
-#include "shell/pause.h"
+#include "games_common/pause.h"
 
 namespace testing_flows {
 namespace {
@@ -57,7 +58,7 @@ class Game1Screen : public Harness {
  protected:
   void TearDown() override {
     game.reset();
-    GameList::ResetForTests();
+    Games::ResetForTests();
   }
 
   // Starts on the main screen and opens game 1 by tapping its card; the lesson is done already.
@@ -334,7 +335,7 @@ TEST_F(Game1Screen, PropsNeedTheirGemsClearTheirCellsAndASecondTapCancels) {
   EXPECT_TRUE(Active(kHandle));
   EXPECT_EQ(screen->blocks[7]->Parent(), Node(kHandle));
   EXPECT_TRUE(Node(kHandle + std::string("/item2/img01"))->ActiveSelf());
-  EXPECT_EQ(MainScene::Game1PropNumber(), 2);
+  EXPECT_EQ(Games::Board(1).PropTipKey(), "TXT_NO_50040");
   TapNode(kHandle + std::string("/item2"));  // again: cancelled
   EXPECT_EQ(model->CurPropId(), 0);
   EXPECT_FALSE(Active(kHandle));
@@ -475,7 +476,7 @@ TEST_F(Game1Screen, AQuitGameResumesWithTheSameBoardQueueAndScore) {
   const int score = model->Score();
   ASSERT_GT(score, 0);
   game.reset();  // the program quits
-  GameList::ResetForTests();
+  Games::ResetForTests();
 
   Start(options);
   Wait(2.0);

@@ -10,9 +10,13 @@
 #include "flows/harness.h"
 #include "platform/settings_store.h"
 #include "rewards/achive_data.h"
-#include "shell/card_block.h"
+#include "game1/g1_card.h"
+#include "game2/g2_card.h"
+#include "game3/g3_card.h"
+#include "games_common/card_block.h"
 #include "shell/confirm.h"
 #include "shell/dialog_manager.h"
+#include "shell/game.h"
 #include "shell/game_list.h"
 #include "shell/page_view.h"
 
@@ -23,7 +27,13 @@ constexpr const char* kPage = "Canvas/panel_content/gamelist";
 
 class GameListFlow : public Harness {
  protected:
-  void TearDown() override { GameList::ResetForTests(); }
+  void TearDown() override { Games::ResetForTests(); }
+
+  template <typename T>
+  T* Card(const char* name) const {
+    engine::Node* n = page->Find(std::string("carousel/viewport/strip/") + name);
+    return n ? n->GetComponent<T>() : nullptr;
+  }
 
   // Starts the game and waits until the main scene's start-up splash has gone.
   void Open(const app::Options& options = HeadlessOptions()) {
@@ -183,9 +193,11 @@ TEST_F(GameListFlow, CardsShrinkWithTheirDistanceFromTheCentre) {
 
 TEST_F(GameListFlow, CardBlocksShowTheBestBlocksWithTheirFloors) {
   Open();
-  auto number = [](engine::Node* block) { return block->GetComponent<CardBlock>()->Number(); };
-  EXPECT_EQ(number(list->m_maxNumber01), 5);
-  EXPECT_EQ(number(list->m_maxNumber02), 64);
+  G1Card* g1 = Card<G1Card>("card_g1");
+  G2Card* g2 = Card<G2Card>("card_g2");
+  ASSERT_TRUE(g1 && g2);
+  EXPECT_EQ(g1->m_maxNumber01->Number(), 5);
+  EXPECT_EQ(g2->m_maxNumber02->Number(), 64);
 
   struct Case {
     int type, value, game1, game2;
@@ -193,29 +205,33 @@ TEST_F(GameListFlow, CardBlocksShowTheBestBlocksWithTheirFloors) {
   const Case cases[] = {{3, 3, 5, 64}, {3, 6, 6, 64}, {3, 12, 12, 64}, {6, 64, 12, 64}, {6, 128, 12, 128}, {6, 1024, 12, 1024}};
   for (const Case& c : cases) {
     AchiveData::GetInstance().Add(c.type, c.value, false);
-    EXPECT_EQ(number(list->m_maxNumber01), c.game1) << "kind " << c.type << " at " << c.value;
-    EXPECT_EQ(number(list->m_maxNumber02), c.game2) << "kind " << c.type << " at " << c.value;
-    EXPECT_EQ(number(list->m_maxNumber03), c.game2);
-    EXPECT_EQ(list->m_record_number, c.game2);
+    EXPECT_EQ(g1->m_maxNumber01->Number(), c.game1) << "kind " << c.type << " at " << c.value;
+    EXPECT_EQ(g2->m_maxNumber02->Number(), c.game2) << "kind " << c.type << " at " << c.value;
+    EXPECT_EQ(g2->m_maxNumber03->Number(), c.game2);
+    EXPECT_EQ(g2->m_record_number, c.game2);
   }
-  EXPECT_EQ(TextOf(list->m_maxNumber02->Find("txt")), "1024");
+  EXPECT_EQ(TextOf(g2->m_maxNumber02->GetNode()->Find("txt")), "1024");
 }
 
 TEST_F(GameListFlow, BestScoresAndTheGame3LevelShowOnTheCards) {
   Open();
-  EXPECT_EQ(TextOf(list->m_txt_maxScore01), "0");
-  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
+  engine::Node* score1 = Card<G1Card>("card_g1")->m_txt_maxScore01;
+  engine::Node* score2 = Card<G2Card>("card_g2")->m_txt_maxScore02;
+  engine::Node* score3 = Card<G3Card>("card_g3")->m_txt_maxScore03;
+  EXPECT_EQ(TextOf(score1), "0");
+  EXPECT_EQ(TextOf(score3), "0/300");
   GM& gm = GM::GetInstance();
   gm.SaveScoreRecord(1, 1234);
   gm.SaveScoreRecord(2, 56);
   gm.SaveScoreRecord(3, 777);  // not a level id
-  EXPECT_EQ(TextOf(list->m_txt_maxScore01), "1234");
-  EXPECT_EQ(TextOf(list->m_txt_maxScore02), "56");
-  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
-  list->RefreshMaxScore({"1", "2", "30001"});
-  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "1/300");
-  list->RefreshMaxScore({"1", "2", "nil"});
-  EXPECT_EQ(TextOf(list->m_txt_maxScore03), "0/300");
+  EXPECT_EQ(TextOf(score1), "1234");
+  EXPECT_EQ(TextOf(score2), "56");
+  EXPECT_EQ(TextOf(score3), "0/300");
+  gm.SaveScoreRecord(3, 30001);
+  EXPECT_EQ(TextOf(score3), "1/300");
+  game->Store().SetString("LocalData_Record_Score", "1,2,nil");
+  list->RefreshMaxScore({});
+  EXPECT_EQ(TextOf(score3), "0/300");
 }
 
 TEST_F(GameListFlow, BackKeyOnTheCarouselAsksToQuitAndConfirmingQuits) {
@@ -239,7 +255,7 @@ TEST_F(GameListFlow, BackKeyOnTheCarouselAsksToQuitAndConfirmingQuits) {
 TEST_F(GameListFlow, BackKeyOverABoardGoesToThatGamesReturnHandler) {
   Open();
   int returns = 0;
-  GameList::Board(2).OnClickReturnHandle = [&](GameList* from) {
+  Games::Board(2).OnClickReturnHandle = [&](GameList* from) {
     EXPECT_EQ(from, list);
     ++returns;
   };
@@ -269,7 +285,7 @@ TEST_F(GameListFlow, AGameWithoutItsBoardOpensAnEmptyContainerThatLeavesAgain) {
 TEST_F(GameListFlow, ABoardShownAgainStartsANewGameThroughItsHandler) {
   Open();
   std::vector<int> starts;
-  GameList::Board(3).StartNewGame = [&starts](int value) { starts.push_back(value); };
+  Games::Board(3).StartNewGame = [&starts](int value) { starts.push_back(value); };
   engine::Node* board = list->content->CreateChild("G00301");
   list->m_gameDict[3] = board;
   list->m_gameDict[2] = list->content->CreateChild("G002");

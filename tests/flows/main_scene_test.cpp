@@ -17,6 +17,7 @@
 #include "platform/settings_store.h"
 #include "shell/dialog_manager.h"
 #include "shell/level_up.h"
+#include "shell/game.h"
 #include "shell/main_scene.h"
 #include "shell/page_view.h"
 
@@ -181,7 +182,7 @@ TEST_F(MainSceneFlow, SettingsGearOpensTheDialogWhoseLinksGoToTheStoreAndTheMail
 TEST_F(MainSceneFlow, LevelUpWhileGame2IsOpenPausesItUntilOk) {
   StartOnMain();
   std::vector<bool> pauses;
-  MainScene::PauseGame2 = [&pauses](bool paused) { pauses.push_back(paused); };
+  Games::Board(2).Pause = [&pauses](bool paused) { pauses.push_back(paused); };
   GM::GetInstance().GameId(2);
   GM::GetInstance().AddExp(61);
   EXPECT_EQ(pauses, std::vector<bool>{true});
@@ -190,7 +191,7 @@ TEST_F(MainSceneFlow, LevelUpWhileGame2IsOpenPausesItUntilOk) {
   Wait(0.5);
   game->Tap(app::Application::CentreOf(dialog->GetNode()->Find("card/btn_ok")));
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-  MainScene::PauseGame2 = nullptr;
+  Games::Board(2) = {};
   GM::GetInstance().GameId(0);
 }
 
@@ -244,7 +245,7 @@ TEST_F(MainSceneFlow, PropTipsShowTheChosenBlocksOverADimmedScreen) {
   block->SetPosition({120, -40});
   const engine::Vec2 world = block->WorldPosition();
   GM::GetInstance().GameId(1);
-  MainScene::Game1PropNumber = [] { return 2; };
+  Games::Board(1).PropTipKey = [] { return std::string("TXT_NO_50040"); };
   GlobalEventHandle::EmitDoUseProps(false, {block});
   EXPECT_TRUE(Active("Canvas/panel_handle"));
   EXPECT_EQ(block->Parent(), Node("Canvas/panel_handle"));
@@ -261,7 +262,7 @@ TEST_F(MainSceneFlow, PropTipsShowTheChosenBlocksOverADimmedScreen) {
   GlobalEventHandle::EmitDoUseProps(false, {});
   EXPECT_TRUE(Active("Canvas/panel_handle"));
   EXPECT_FALSE(Active("Canvas/panel_handle/txt_tips"));
-  MainScene::Game1PropNumber = nullptr;
+  Games::Board(1) = {};
   GM::GetInstance().GameId(0);
 }
 

@@ -1,5 +1,5 @@
 // The pause dialog.
-#include "shell/pause.h"
+#include "games_common/pause.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -11,6 +11,7 @@
 #include "engine/template_props.h"
 #include "engine/text.h"
 #include "shell/dialog_close.h"
+#include "shell/dialog_manager.h"
 #include "shell/overlay_number.h"
 
 namespace {
@@ -96,4 +97,18 @@ void Pause::Choose(const Callback& action) {
   Callback run = action;  // the dialog and its handlers go at the end of the frame
   if (run) run();
   CloseDialogOf(GetNode());
+}
+
+Pause* Pause::Show(int score, Callback homeCallFunc, Callback refreshCallFunc, Callback continueCallFunc) {
+  DialogManager* dialogs = DialogManager::GetInstance();
+  if (!dialogs) return nullptr;
+  engine::Node* view = dialogs->Create(kPrefab);
+  auto* pause = view->GetComponent<Pause>();
+  if (!pause) throw engine::AssetError(kPrefab, "the dialog needs a Pause component");
+  pause->OnClickHomeHandle = std::move(homeCallFunc);
+  pause->OnClickRefreshHandle = std::move(refreshCallFunc);
+  pause->OnClickContinueHandle = std::move(continueCallFunc);
+  pause->SetScore(score);
+  dialogs->show(view, false);
+  return pause;
 }

@@ -1,4 +1,4 @@
-// The end-of-game dialog of games 1 and 2: the highest number, a ten-second ring, one way to continue.
+// The end-of-game dialog the number games share: the highest number, a ten-second ring, one way to continue.
 #pragma once
 #include <functional>
 #include <memory>
@@ -13,28 +13,16 @@ class Image;
 class Node;
 }  // namespace engine
 
-class G1Block;
-
 class Finish : public engine::Component {
  public:
   static constexpr const char* kPrefab = "Prefabs/finish";
-  static constexpr const char* kG1ResultPrefab = "Prefabs/G00102";
   static constexpr float kSeconds = 10;  // the ring's run
   static constexpr int kPrice = 100;     // gems for a continue
 
-  // What game 2 plugs in, since this dialog cannot know its board: showing its number on the
-  // game 2 piece view, its model's continue (DoVedioRefresh) and its result panel. Unset ones
-  // are skipped.
-  struct Game2Handlers {
-    std::function<void(engine::Node* g00201, int number)> ShowNumber;
-    std::function<void()> DoVedioRefresh;
-    std::function<void()> ShowResult;
-  };
-  static Game2Handlers& Game2();
-  static void ResetForTests();
-
-  // Template properties: node paths "m_g00101", "m_g00201" (optional), "m_progress" (an Image),
-  // "m_btn_continue", "m_btn_coins", "m_btn_no".
+  // The dialog cannot know the boards: each game's entry (shell/game.h) shows the number on its
+  // own piece here, continues its game and opens its result panel.
+  // Template properties: node paths "m_g00101" (game 1's piece), "m_g00201" (game 2's piece,
+  // optional), "m_progress" (an Image), "m_btn_continue", "m_btn_coins", "m_btn_no".
   void Load(const nlohmann::json& props) override;
   // Chooses the offer, starts the ring and the buttons' entrance.
   void Awake() override;
@@ -48,7 +36,7 @@ class Finish : public engine::Component {
   void Number(int value) { m_number = value; }
 
   // Right after creation, before the dialog is shown: the board is no longer resumed unless
-  // the player continues, and the piece view shows `number`.
+  // the player continues, and the game's piece shows `number` (the other pieces hide).
   void Load(int gameId, int number);
   void OnClickAds();
   void OnClickCoin();
@@ -59,7 +47,7 @@ class Finish : public engine::Component {
   int m_gameID = 1;
   int m_number = 1;
   int m_type = 1;  // 1 video, 2 gems
-  G1Block* m_g00101 = nullptr;
+  engine::Node* m_g00101 = nullptr;
   engine::Node* m_g00201 = nullptr;
   engine::Image* m_progress = nullptr;
   engine::Node* m_btn_continue = nullptr;
@@ -73,7 +61,8 @@ class Finish : public engine::Component {
   void Pulse(engine::Node* button);
   // Game goes on where it ended; this dialog closes.
   void ContinueGame();
-  void OpenG1Result();
+  // The piece of game `id` in this dialog; nullptr when it has none.
+  engine::Node* Piece(int id) const;
 
   std::string g1Path_ = "m_g00101", g2Path_, progressPath_ = "m_progress";
   std::string continuePath_ = "m_btn_continue", coinsPath_ = "m_btn_coins", noPath_ = "m_btn_no";

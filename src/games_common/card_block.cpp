@@ -1,5 +1,5 @@
 // Number tiles of the game cards.
-#include "shell/card_block.h"
+#include "games_common/card_block.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>

@@ -1,19 +1,17 @@
 // The video button's attention loop and cool-down label, shared by the pages.
-#include "shell/video_button.h"
+#include "ads/video_button.h"
 
-#include "core/language.h"
+#include "ads/ads_manager.h"
+#include "core/global_event_handle.h"
+#include "core/labels.h"
 #include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/node_tweens.h"
-#include "engine/text.h"
 
 namespace {
 
 constexpr const char* kReadyKey = "TXT_NO_50037";
-
-void SetLabel(engine::Node* node, const std::string& text) {
-  if (auto* t = node->GetComponent<engine::Text>()) t->SetText(text);
-}
+constexpr int kFreeGems = 5;  // what the free-gem video pays
 
 }  // namespace
 
@@ -36,10 +34,27 @@ void StopVideoButtonTip(engine::Node* button) {
   button->SetScale(1.0f);
 }
 
-// Through the label's binding when it has one, so "Free" follows language changes.
 void ShowVideoButtonTimer(engine::Node* label, const std::string& timer, bool ready) {
   if (!label) return;
-  if (!ready) SetLabel(label, timer);
-  else if (auto* lang = label->GetComponent<LanguageComponent>()) lang->SetText(kReadyKey);
-  else SetLabel(label, Language::GetInstance().GetText(kReadyKey));
+  if (ready) SetLabelKey(label, kReadyKey);
+  else SetLabel(label, timer);
 }
+
+void VideoButton::Listen() {
+  event_ = GlobalEventHandle::AdsHandle.Scoped(
+      [this](const std::string& timer, bool isWatch) { OnRefreshAdsTimer(timer, isWatch); });
+}
+
+void VideoButton::ShowReady() {
+  if (!AdsManager::GetInstance().IsWatch()) return;
+  ShowVideoButtonTimer(label_, "", true);
+  PlayAdsTipAni();
+}
+
+void VideoButton::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
+  ShowVideoButtonTimer(label_, timer, isWatch);
+  if (isWatch) PlayAdsTipAni();
+  else StopAdsTipsAni();
+}
+
+void VideoButton::OnClickAds() { AdsManager::GetInstance().Play(AdsManager::Stimulate, nullptr, nullptr, kFreeGems); }

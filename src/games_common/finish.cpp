@@ -1,5 +1,5 @@
 // The end-of-game dialog.
-#include "game1/finish.h"
+#include "games_common/finish.h"
 
 #include <nlohmann/json.hpp>
 
@@ -12,24 +12,9 @@
 #include "engine/node.h"
 #include "engine/node_tweens.h"
 #include "engine/template_props.h"
-#include "game1/g1_block.h"
-#include "game1/g1_ui_manager.h"
-#include "game1/game1_data_loader.h"
 #include "shell/dialog_close.h"
-#include "shell/dialog_manager.h"
+#include "shell/game.h"
 #include "shell/toast_manager.h"
-
-namespace {
-
-Finish::Game2Handlers& Game2Table() {
-  static Finish::Game2Handlers handlers;
-  return handlers;
-}
-
-}  // namespace
-
-Finish::Game2Handlers& Finish::Game2() { return Game2Table(); }
-void Finish::ResetForTests() { Game2Table() = {}; }
 
 void Finish::Load(const nlohmann::json& props) {
   g1Path_ = engine::props::String(props, "m_g00101", g1Path_);
@@ -46,12 +31,11 @@ void Finish::Awake() {
     if (!n) throw engine::AssetError(kPrefab, "Finish: no node at \"" + path + "\"");
     return n;
   };
-  engine::Node* piece = find(g1Path_);
-  m_g00101 = piece->GetComponent<G1Block>();
-  if (!m_g00101) throw engine::AssetError(kPrefab, "Finish: \"" + g1Path_ + "\" is not a game 1 piece");
-  // A picture of a number here, not a board cell to tap.
-  if (auto* button = piece->GetComponent<engine::Button>()) button->SetEnabled(false);
+  m_g00101 = find(g1Path_);
   m_g00201 = g2Path_.empty() ? nullptr : find(g2Path_);
+  // Pictures of a number here, not board cells to tap.
+  for (engine::Node* piece : {m_g00101, m_g00201})
+    if (auto* button = piece ? piece->GetComponent<engine::Button>() : nullptr) button->SetEnabled(false);
   m_progress = find(progressPath_)->GetComponent<engine::Image>();
   if (!m_progress) throw engine::AssetError(kPrefab, "Finish: \"" + progressPath_ + "\" needs an Image");
   m_btn_continue = find(continuePath_);
@@ -103,14 +87,18 @@ void Finish::Load(int gameId, int number) {
   gm.SaveScore(gameId, 0);
   m_gameID = gameId;
   m_number = number;
-  if (m_gameID == 2) {
-    m_g00101->GetNode()->SetActive(false);
-    if (m_g00201) m_g00201->SetActive(true);
-    if (Game2().ShowNumber) Game2().ShowNumber(m_g00201, number);
-  } else {
-    if (m_g00201) m_g00201->SetActive(false);
-    m_g00101->GetNode()->SetActive(true);
-    m_g00101->setNum(number);
+  engine::Node* mine = Piece(gameId);
+  for (engine::Node* piece : {m_g00101, m_g00201})
+    if (piece) piece->SetActive(piece == mine);
+  const Game* game = Games::Find(gameId);
+  if (game && game->ShowFinishNumber) game->ShowFinishNumber(mine, number);
+}
+
+engine::Node* Finish::Piece(int id) const {
+  switch (id) {
+    case 1: return m_g00101;
+    case 2: return m_g00201;
+    default: return nullptr;
   }
 }
 
@@ -146,15 +134,8 @@ void Finish::ContinueGame() {
   done_ = true;
   if (ring_) ring_->Kill();
   GM::GetInstance().SetSavedGameID(m_gameID);
-  if (m_gameID == 2) {
-    CloseDialogOf(GetNode());
-    if (Game2().DoVedioRefresh) Game2().DoVedioRefresh();
-    return;
-  }
-  if (Game1DataLoader* model = Game1DataLoader::GetInstance()) {
-    model->FillLife(false);
-    model->DoFillLife.Invoke();
-  }
+  const Game* game = Games::Find(m_gameID);
+  if (game && game->ContinueGame) game->ContinueGame();
   CloseDialogOf(GetNode());
 }
 
@@ -168,20 +149,6 @@ void Finish::ShowFinish() {
   done_ = true;
   if (ring_) ring_->Kill();
   CloseDialogOf(GetNode());
-  if (m_gameID == 2) {
-    if (Game2().ShowResult) Game2().ShowResult();
-    return;
-  }
-  OpenG1Result();
-}
-
-void Finish::OpenG1Result() {
-  DialogManager* dialogs = DialogManager::GetInstance();
-  Game1DataLoader* model = Game1DataLoader::GetInstance();
-  if (!dialogs || !model) return;
-  engine::Node* panel = dialogs->Create(kG1ResultPrefab);
-  auto* result = panel->GetComponent<G1UIManager>();
-  if (!result) throw engine::AssetError(kG1ResultPrefab, "the result panel needs its G1UIManager component");
-  result->Load(model->Score(), model->MaxScore());
-  dialogs->show(panel, true);
+  const Game* game = Games::Find(m_gameID);
+  if (game && game->ShowResult) game->ShowResult();
 }

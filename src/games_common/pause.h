@@ -16,6 +16,10 @@ class Pause : public engine::Component {
   using Callback = std::function<void()>;
   static constexpr const char* kPrefab = "Prefabs/pause";
 
+  // The dialog with its three actions and the number it shows; the back key resumes.
+  // nullptr when there is no dialog stack.
+  static Pause* Show(int score, Callback homeCallFunc, Callback refreshCallFunc, Callback continueCallFunc);
+
   // Template properties: node paths "m_lb_title", "m_lb_score", "m_lb_score_value", "m_btn_home",
   // "m_btn_refresh", "m_btn_continue".
   void Load(const nlohmann::json& props) override;

@@ -1,0 +1,4 @@
+// Installs the video flow's component types.
+#pragma once
+
+void InstallAds();

@@ -1,0 +1,4 @@
+// Installs the core services' component types.
+#pragma once
+
+void InstallCore();

@@ -1,0 +1,4 @@
+// Installs the component types the games share.
+#pragma once
+
+void InstallGamesCommon();

@@ -1,0 +1,4 @@
+// Installs the achievement and task pages' component types.
+#pragma once
+
+void InstallRewards();

@@ -1,0 +1,4 @@
+// Installs the skins' component types.
+#pragma once
+
+void InstallSkins();
