@@ -16,8 +16,7 @@ namespace {
 class AudioManagerTest : public core_test::TempAssetsTest {
  protected:
   AudioManagerTest() {
-    AudioManager::ResetForTests();
-    Configs::ResetForTests();
+    app::ResetServices();
     WriteFile("Config/Sound.json", R"([
       {"ID": "sound_eff_button", "Type": 1, "Path": "Sound/button"},
       {"ID": "sound_eff_popup", "Type": 1, "Path": "Sound/popup"},
@@ -31,8 +30,7 @@ class AudioManagerTest : public core_test::TempAssetsTest {
   }
   ~AudioManagerTest() override {
     Restart();
-    AudioManager::ResetForTests();
-    Configs::ResetForTests();
+    app::ResetServices();
   }
 
   // A run: the main scene with its AudioManager, started by the first frame.

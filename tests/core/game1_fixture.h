@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/system.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
@@ -145,15 +146,7 @@ class Game1Test : public ::testing::Test {
   }
   ~Game1Test() override { ResetSingletons(); }
 
-  static void ResetSingletons() {
-    Configs::ResetForTests();
-    GlobalEventHandle::ResetForTests();
-    CoreHooks::Clear();
-    GM::ResetForTests();
-    AchiveData::ResetForTests();
-    TaskData::ResetForTests();
-    Game1DataLoader::ResetForTests();
-  }
+  static void ResetSingletons() { app::ResetServices(); }
 
   // The guide has been played: new games are dealt at random.
   void GuideDone() { store_->SetInt("LocalData_guide_game0102", 1); }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/system.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
@@ -22,24 +23,16 @@ class GMTest : public ::testing::Test {
  protected:
   GMTest() {
     clock.SetOverride({2025, 3, 1, 10, 0, 0});
-    GM::ResetForTests();
-    GlobalEventHandle::ResetForTests();
-    CoreHooks::Clear();
+    app::ResetServices();
     CoreHooks::AchiveAdd = [this](int type, int value, bool merge) {
       EXPECT_EQ(type, 1);
       EXPECT_EQ(value, 1);
       EXPECT_TRUE(merge);
       ++achievements;
     };
-    Configs::ResetForTests();
     for (int lv = 1; lv <= 120; ++lv) Configs::TPlayers.Put(TPlayer{lv, lv, lv * 10, lv});
   }
-  ~GMTest() override {
-    GM::ResetForTests();
-    GlobalEventHandle::ResetForTests();
-    CoreHooks::Clear();
-    Configs::ResetForTests();
-  }
+  ~GMTest() override { app::ResetServices(); }
 
   GM& gm() { return GM::GetInstance(); }
   std::string Text(const char* key) { return store->GetString(key, "<absent>"); }

@@ -33,11 +33,7 @@ class LanguageTest : public core_test::TempAssetsTest {
     label_.reset();
     Reset();
   }
-  static void Reset() {
-    Language::ResetForTests();
-    Configs::ResetForTests();
-    engine::Text::SetPreferJapanese(false);
-  }
+  static void Reset() { app::ResetServices(); }
 
   // A run of the game: the engine, the text table, then the language on first use.
   Language& Start() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/system.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/global_timer.h"
@@ -24,16 +25,7 @@
 namespace rewards_test {
 
 // Every singleton the stores touch, back to its first-use state.
-inline void ResetSingletons() {
-  Configs::ResetForTests();
-  GlobalEventHandle::ResetForTests();
-  CoreHooks::Clear();
-  GM::ResetForTests();
-  AchiveData::ResetForTests();
-  TaskData::ResetForTests();
-  LoginData::ResetForTests();
-  GlobalTimer::ResetForTests();
-}
+inline void ResetSingletons() { app::ResetServices(); }
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/system.h"
 #include "ads/ad_simulator.h"
 #include "ads/ads_manager.h"
 #include "core/audio_manager.h"
@@ -38,22 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void ResetSingletons() {
-  Configs::ResetForTests();
-  GlobalEventHandle::ResetForTests();
-  CoreHooks::Clear();
-  GM::ResetForTests();
-  AchiveData::ResetForTests();
-  TaskData::ResetForTests();
-  LoginData::ResetForTests();
-  GlobalTimer::ResetForTests();
-  AdsManager::ResetForTests();
-  Language::ResetForTests();
-  AudioManager::ResetForTests();
-  DialogManager::ResetForTests();
-  ToastManager::ResetForTests();
-  DotManager::ResetForTests();
-}
+void ResetSingletons() { app::ResetServices(); }
 
 // A page that reacts to the back key the way the game's pages do.
 class BackPage : public engine::Component {
