@@ -145,8 +145,7 @@ bool AchiveItem::Call(const std::string& method, const std::string&) {
 
 void Achive::Load(const nlohmann::json& props) {
   itemPaths_ = engine::props::TextList(props, "m_items");
-  videoPath_ = engine::props::String(props, "m_video", videoPath_);
-  timerPath_ = engine::props::String(props, "m_videoTimer", timerPath_);
+  LoadVideoButton(props);
 }
 
 void Achive::Awake() {
@@ -159,8 +158,6 @@ void Achive::Awake() {
       if (auto* item = n->GetComponent<AchiveItem>()) m_items.push_back(item);
     }
   }
-  m_video = reward_page::Resolve(GetNode(), videoPath_, "Achive");
-  m_videoTimer = reward_page::Resolve(GetNode(), timerPath_, "Achive");
 
   bodies_.clear();
   homes_.clear();
@@ -170,8 +167,7 @@ void Achive::Awake() {
     bodies_.push_back(card ? card : row);
     homes_.push_back(bodies_.back()->Position().y);
   }
-  video_.Bind(m_video, m_videoTimer);
-  video_.Listen();
+  BindVideoButton(true);
 }
 
 void Achive::OnEnable() { EntranceAni(); }
@@ -186,19 +182,11 @@ void Achive::EntranceAni() {
   reward_page::EntranceAni(bodies_, homes_);
 }
 
-void Achive::OnClickAds() { VideoButton::OnClickAds(); }
-
 void Achive::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Achive::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
-
-void Achive::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
-
-void Achive::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
-
 bool Achive::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickAds") OnClickAds();
-  else if (method == "OnClickReturn") OnClickReturn();
+  if (CallVideoButton(method)) return true;
+  if (method == "OnClickReturn") OnClickReturn();
   else return false;
   return true;
 }

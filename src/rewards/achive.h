@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/video_button.h"
+#include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -58,7 +58,7 @@ class AchiveItem : public engine::Component {
 
 // The page ("Prefabs/achive"). Properties: "m_items" (node paths of the rows, in order; default
 // every AchiveItem below the page, in order), "m_video", "m_videoTimer" (node paths).
-class Achive : public engine::Component {
+class Achive : public VideoPage {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
@@ -69,20 +69,12 @@ class Achive : public engine::Component {
   const char* TypeName() const override { return "Achive"; }
 
   void EntranceAni();
-  void OnClickAds();
   void OnClickReturn();
-  void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
-  void PlayAdsTipAni();
-  void StopAdsTipsAni();
 
   std::vector<AchiveItem*> m_items;
-  engine::Node* m_video = nullptr;
-  engine::Node* m_videoTimer = nullptr;
 
  private:
   std::vector<std::string> itemPaths_;
-  std::string videoPath_, timerPath_;
   std::vector<engine::Node*> bodies_;
   std::vector<float> homes_;
-  VideoButton video_;
 };

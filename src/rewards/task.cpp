@@ -152,8 +152,7 @@ bool TaskItem::Call(const std::string& method, const std::string&) {
 
 void Task::Load(const nlohmann::json& props) {
   itemPaths_ = engine::props::TextList(props, "items");
-  videoPath_ = engine::props::String(props, "m_video", videoPath_);
-  timerPath_ = engine::props::String(props, "m_videoTimer", timerPath_);
+  LoadVideoButton(props);
 }
 
 void Task::Awake() {
@@ -166,8 +165,6 @@ void Task::Awake() {
       if (auto* item = n->GetComponent<TaskItem>()) items.push_back(item);
     }
   }
-  m_video = reward_page::Resolve(GetNode(), videoPath_, "Task");
-  m_videoTimer = reward_page::Resolve(GetNode(), timerPath_, "Task");
 
   bodies_.clear();
   homes_.clear();
@@ -178,8 +175,7 @@ void Task::Awake() {
     homes_.push_back(bodies_.back()->Position().y);
   }
   refreshEvent_ = GlobalTimer::GetInstance().RefreshHandle.Scoped([this] { Refresh(); });
-  video_.Bind(m_video, m_videoTimer);
-  video_.Listen();
+  BindVideoButton(true);
 }
 
 void Task::OnEnable() { EntranceAni(); }
@@ -201,19 +197,11 @@ void Task::EntranceAni() {
   reward_page::EntranceAni(bodies_, homes_);
 }
 
-void Task::OnClickAds() { VideoButton::OnClickAds(); }
-
 void Task::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-void Task::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
-
-void Task::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
-
-void Task::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
-
 bool Task::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickAds") OnClickAds();
-  else if (method == "OnClickReturn") OnClickReturn();
+  if (CallVideoButton(method)) return true;
+  if (method == "OnClickReturn") OnClickReturn();
   else return false;
   return true;
 }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/video_button.h"
+#include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -55,7 +55,7 @@ class TaskItem : public engine::Component {
 
 // The page ("Prefabs/task"). Properties: "items" (node paths of the rows, in order; default every
 // TaskItem below the page, in order), "m_video", "m_videoTimer" (node paths).
-class Task : public engine::Component {
+class Task : public VideoPage {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
@@ -67,21 +67,13 @@ class Task : public engine::Component {
 
   void Refresh();
   void EntranceAni();
-  void OnClickAds();
   void OnClickReturn();
-  void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
-  void PlayAdsTipAni();
-  void StopAdsTipsAni();
 
   std::vector<TaskItem*> items;
-  engine::Node* m_video = nullptr;
-  engine::Node* m_videoTimer = nullptr;
 
  private:
   std::vector<std::string> itemPaths_;
-  std::string videoPath_, timerPath_;
   std::vector<engine::Node*> bodies_;
   std::vector<float> homes_;
   Subscription refreshEvent_;
-  VideoButton video_;
 };

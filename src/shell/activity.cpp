@@ -67,8 +67,7 @@ void Claim(int id) {
 void Activity::Load(const nlohmann::json& props) {
   m_prefab_dialog = engine::props::String(props, "m_prefab_dialog", m_prefab_dialog);
   itemPaths_ = ReadPaths(props, "m_items");
-  videoPath_ = engine::props::String(props, "m_video", videoPath_);
-  videoTimerPath_ = engine::props::String(props, "m_videoTimer", videoTimerPath_);
+  LoadVideoButton(props);
   m_colors = engine::props::ColourList(props, "m_colors");
   m_colors2 = engine::props::ColourList(props, "m_colors2");
   pageOnlyPaths_ = ReadPaths(props, "m_pageOnly");
@@ -80,8 +79,6 @@ void Activity::Awake() {
   engine::Node* root = GetNode();
   m_items.clear();
   for (const std::string& path : itemPaths_) m_items.push_back(Required(root, path, "Activity day tile"));
-  m_video = Optional(root, videoPath_);
-  m_videoTimer = Optional(root, videoTimerPath_);
   claimButtons_ = Optional(root, claimPath_);
   tomorrow_ = Optional(root, tomorrowPath_);
 
@@ -91,8 +88,7 @@ void Activity::Awake() {
     for (const std::string& path : pageOnlyPaths_) Show(Required(root, path, "Activity page part"), false);
 
   // The page's video button follows the free-gem cool-down like the other pages' buttons.
-  video_.Bind(m_video, m_videoTimer);
-  video_.Listen();
+  BindVideoButton(false);
   events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
   video_.ShowReady();
   InitUI();
@@ -112,10 +108,10 @@ void Activity::OnDestroy() {
 }
 
 bool Activity::Call(const std::string& method, const std::string& arg) {
+  if (CallVideoButton(method)) return true;
   const int id = arg.empty() ? 0 : std::atoi(arg.c_str());
   if (method == "OnClickNo") OnClickNo();
   else if (method == "OnClickVideo") OnClickVideo();
-  else if (method == "OnClickAds") OnClickAds();
   else if (method == "OnClickReturn") OnClickReturn();
   else if (method == "ShowAwards") ShowAwards(id);
   else if (method == "OnClickTile") OnClickTile(id);
@@ -220,15 +216,7 @@ void Activity::ShowAwards(int day) {
   dialogs->show(view, false);
 }
 
-void Activity::OnClickAds() { VideoButton::OnClickAds(); }
-
 void Activity::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
-
-void Activity::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
-
-void Activity::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
-
-void Activity::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 // On the dialog stack the calendar closes itself, even when a video's dialog is still above it.
 void Activity::CloseSelf() {

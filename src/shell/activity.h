@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/video_button.h"
+#include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
@@ -25,7 +25,7 @@ class Node;
 //
 // A day tile has "img_icon/img_bg/txt_value", "txt_desc01", "img_item_bg", "img_finish" and
 // "button/txt"; optional "img_light" and "button/hot" mark the day that can be claimed.
-class Activity : public engine::Component {
+class Activity : public VideoPage {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
@@ -42,11 +42,7 @@ class Activity : public engine::Component {
   void OnClickNo();
   void OnClickVideo();
   void ShowAwards(int day);
-  void OnClickAds();
   void OnClickReturn();
-  void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
-  void PlayAdsTipAni();
-  void StopAdsTipsAni();
   // A day tile: claims it when it is the claimable day, otherwise shows its reward card.
   void OnClickTile(int id);
 
@@ -55,8 +51,6 @@ class Activity : public engine::Component {
 
   std::string m_prefab_dialog = "Prefabs/activityDialog";
   std::vector<engine::Node*> m_items;
-  engine::Node* m_video = nullptr;
-  engine::Node* m_videoTimer = nullptr;
   std::vector<engine::Color> m_colors;
   std::vector<engine::Color> m_colors2;
 
@@ -67,14 +61,13 @@ class Activity : public engine::Component {
   void PlayLightAni(engine::Node* light);
 
   std::vector<std::string> itemPaths_, pageOnlyPaths_;
-  std::string videoPath_, videoTimerPath_, claimPath_, tomorrowPath_;
+  std::string claimPath_, tomorrowPath_;
   engine::Node* claimButtons_ = nullptr;
   engine::Node* tomorrow_ = nullptr;
   bool isDialog_ = false;
   std::array<std::int32_t, 7> drawn_{};
   int drawnSkin_ = 0;
   std::vector<Subscription> events_;
-  VideoButton video_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

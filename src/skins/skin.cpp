@@ -47,8 +47,7 @@ void CheckSprites(const std::vector<std::string>& sprites) {
 void Skin::Load(const nlohmann::json& props) {
   itemPaths_ = engine::props::TextList(props, "m_items");
   m_sprites = engine::props::TextList(props, "m_sprites");
-  videoPath_ = engine::props::String(props, "m_video", videoPath_);
-  videoTimerPath_ = engine::props::String(props, "m_videoTimer", videoTimerPath_);
+  LoadVideoButton(props);
   m_prefab_unlock = engine::props::String(props, "m_prefab_unlock", m_prefab_unlock);
 }
 
@@ -62,10 +61,7 @@ void Skin::Awake() {
     m_items.push_back(item);
   }
   CheckSprites(m_sprites);
-  m_video = videoPath_.empty() ? nullptr : root->Find(videoPath_);
-  m_videoTimer = videoTimerPath_.empty() ? nullptr : root->Find(videoTimerPath_);
-  video_.Bind(m_video, m_videoTimer);
-  video_.Listen();
+  BindVideoButton(false);
   events_.push_back(GlobalEventHandle::DoTransiformSkin.Scoped([this] { InitUI(); }));
   InitUI();
 }
@@ -85,8 +81,8 @@ void Skin::OnDestroy() {
 }
 
 bool Skin::Call(const std::string& method, const std::string& arg) {
+  if (CallVideoButton(method)) return true;
   if (method == "OnClickSkin") OnClickSkin(arg.empty() ? 0 : std::atoi(arg.c_str()));
-  else if (method == "OnClickAds") OnClickAds();
   else if (method == "OnClickReturn") OnClickReturn();
   else return false;
   return true;
@@ -139,15 +135,7 @@ void Skin::OnClickSkin(int id) {
   Ui::ShowDialog(view, false);
 }
 
-void Skin::OnClickAds() { VideoButton::OnClickAds(); }
-
 void Skin::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
-
-void Skin::OnRefreshAdsTimer(const std::string& timer, bool isWatch) { video_.OnRefreshAdsTimer(timer, isWatch); }
-
-void Skin::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
-
-void Skin::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 void SkinUnLock::Load(const nlohmann::json& props) {
   m_skins = engine::props::TextList(props, "m_skins");

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/video_button.h"
+#include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
 
@@ -21,7 +21,7 @@ class Text;
 // may have a label "txt_status" and an in-use mark "img_select"), "m_sprites" (status pictures:
 // owned, in use, locked), "m_video", "m_videoTimer" (node paths), "m_prefab_unlock" (the unlock
 // dialog, "Prefabs/skinBuy").
-class Skin : public engine::Component {
+class Skin : public VideoPage {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
@@ -33,25 +33,17 @@ class Skin : public engine::Component {
 
   void InitUI();
   void OnClickSkin(int id);
-  void OnClickAds();
   void OnClickReturn();
-  void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
-  void PlayAdsTipAni();
-  void StopAdsTipsAni();
 
   std::vector<engine::Node*> m_items;
   std::vector<std::string> m_sprites;
-  engine::Node* m_video = nullptr;
-  engine::Node* m_videoTimer = nullptr;
   std::string m_prefab_unlock = "Prefabs/skinBuy";
 
  private:
   std::vector<std::string> itemPaths_;
-  std::string videoPath_, videoTimerPath_;
   std::vector<int> drawnData_;
   int drawnSkin_ = 0;
   std::vector<Subscription> events_;
-  VideoButton video_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
