@@ -28,16 +28,11 @@ void G1Card::Load(const nlohmann::json& props) {
 }
 
 void G1Card::Awake() {
-  auto find = [this](const std::string& path) {
-    engine::Node* n = GetNode()->Find(path);
-    if (!n) throw engine::AssetError(GetNode()->Path(), "G1Card: no node \"" + path + "\"");
-    return n;
-  };
-  engine::Node* block = find(blockPath_);
+  engine::Node* block = Require(blockPath_);
   m_maxNumber01 = block->GetComponent<CardBlock>();
   if (!m_maxNumber01) throw engine::AssetError(block->Path(), "a best block needs a CardBlock");
-  m_txt_maxScore01 = find(scorePath_);
-  m_node001 = find(decorationPath_);
+  m_txt_maxScore01 = Require(scorePath_);
+  m_node001 = Require(decorationPath_);
 }
 
 void G1Card::OnDestroy() {

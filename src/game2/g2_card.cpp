@@ -30,22 +30,17 @@ void G2Card::Load(const nlohmann::json& props) {
 }
 
 void G2Card::Awake() {
-  auto find = [this](const std::string& path) {
-    engine::Node* n = GetNode()->Find(path);
-    if (!n) throw engine::AssetError(GetNode()->Path(), "G2Card: no node \"" + path + "\"");
-    return n;
-  };
-  auto block = [&find](const std::string& path) {
-    engine::Node* n = find(path);
+  auto block = [this](const std::string& path) {
+    engine::Node* n = Require(path);
     auto* b = n->GetComponent<CardBlock>();
     if (!b) throw engine::AssetError(n->Path(), "a best block needs a CardBlock");
     return b;
   };
   m_maxNumber02 = block(blockPath_);
   m_maxNumber03 = block(movingPath_);
-  m_node002 = find(moverPath_);
-  m_arrow = find(arrowPath_);
-  m_txt_maxScore02 = find(scorePath_);
+  m_node002 = Require(moverPath_);
+  m_arrow = Require(arrowPath_);
+  m_txt_maxScore02 = Require(scorePath_);
   m_savePage2Block = m_node002->Position();
 }
 

@@ -22,8 +22,7 @@ void G3Card::Load(const nlohmann::json& props) {
 }
 
 void G3Card::Awake() {
-  m_txt_maxScore03 = GetNode()->Find(scorePath_);
-  if (!m_txt_maxScore03) throw engine::AssetError(GetNode()->Path(), "G3Card: no node \"" + scorePath_ + "\"");
+  m_txt_maxScore03 = Require(scorePath_);
 }
 
 // The stored record is a level id; one the table does not know reads as level 0.

@@ -1,8 +1,13 @@
 // A card of the game carousel: the game it opens, what it shows of the player's best, its loop.
 #pragma once
 #include <nlohmann/json_fwd.hpp>
+#include <string>
 
 #include "engine/component.h"
+
+namespace engine {
+class Node;
+}
 
 // Property "game": the id of the game the card opens (0: a card that opens nothing). A game
 // brings its own card type derived from this one to decorate it.
@@ -17,4 +22,8 @@ class GameCard : public engine::Component {
   virtual void PlayRecordAni(bool running) { (void)running; }
 
   int game = 0;
+
+ protected:
+  // The node at `path` under the card; a missing one is a broken template.
+  engine::Node* Require(const std::string& path) const;
 };
