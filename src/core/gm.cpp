@@ -157,35 +157,46 @@ void GM::SaveGame(const std::string& value, const std::string& life, float x, fl
   if (y != kKeepPosition) Store().SetFloat(kOldPosY, y);
 }
 
-std::vector<int> GM::ReadScores(const char* key) {
-  auto scores = ProfileText::ParseIntList(Store().GetString(key, "0,0,0"), kGames);
-  return scores ? *scores : std::vector<int>(kGames, 0);
+// A score list of any length: game N is part N-1, a part that is missing or not a number reads 0.
+std::vector<std::string> GM::ReadScores(const char* key) { return ProfileText::Split(Store().GetString(key, "0,0,0")); }
+
+int GM::ScorePart(const std::vector<std::string>& parts, int gameID) {
+  if (gameID < 1 || gameID > static_cast<int>(parts.size())) return 0;
+  auto value = ProfileText::ParseInt(parts[static_cast<size_t>(gameID - 1)]);
+  return value ? *value : 0;
+}
+
+// An older, shorter list grows to hold the game (with 0 for the games between); the other parts,
+// extra ones included, are written back as they were.
+void GM::WriteScorePart(const char* key, std::vector<std::string> parts, int gameID, int score) {
+  if (static_cast<int>(parts.size()) < gameID) parts.resize(static_cast<size_t>(gameID), "0");
+  parts[static_cast<size_t>(gameID - 1)] = std::to_string(score);
+  Store().SetString(key, ProfileText::Join(parts));
 }
 
 void GM::SaveScore(int gameID, int score) {
-  std::vector<int> scores = ReadScores(kOldScore);
   if (gameID < 1 || gameID > kGames) return;
-  scores[gameID - 1] = score;
-  Store().SetString(kOldScore, ProfileText::JoinInts(scores));
+  WriteScorePart(kOldScore, ReadScores(kOldScore), gameID, score);
 }
 
 int GM::GetScore(int gameID) {
   if (gameID < 1 || gameID > kGames) return 0;
-  return ReadScores(kOldScore)[gameID - 1];
+  return ScorePart(ReadScores(kOldScore), gameID);
 }
 
 void GM::SaveScoreRecord(int gameID, int score) {
   if (gameID < 1 || gameID > kGames) return;
-  std::vector<int> records = ReadScores(kRecordScore);
-  if (records[gameID - 1] >= score) return;
-  records[gameID - 1] = score;
-  Store().SetString(kRecordScore, ProfileText::JoinInts(records));
-  GlobalEventHandle::EmitRefreshMaxScoreHandle(Texts(records));
+  const std::vector<std::string> records = ReadScores(kRecordScore);
+  if (ScorePart(records, gameID) >= score) return;
+  WriteScorePart(kRecordScore, records, gameID, score);
+  std::vector<int> values;
+  for (int id = 1; id <= kGames; ++id) values.push_back(GetScoreRecord(id));
+  GlobalEventHandle::EmitRefreshMaxScoreHandle(Texts(values));
 }
 
 int GM::GetScoreRecord(int gameID) {
   if (gameID < 1 || gameID > kGames) return 0;
-  return ReadScores(kRecordScore)[gameID - 1];
+  return ScorePart(ReadScores(kRecordScore), gameID);
 }
 
 void GM::SaveG003ScoreRecord(int LvID, int CheckPoint) {

@@ -89,7 +89,9 @@ class GM {
 
   static platform::SettingsStore& Store();
   static platform::DateTime Now();
-  std::vector<int> ReadScores(const char* key);
+  std::vector<std::string> ReadScores(const char* key);
+  static int ScorePart(const std::vector<std::string>& parts, int gameID);
+  void WriteScorePart(const char* key, std::vector<std::string> parts, int gameID, int score);
   std::vector<platform::DateTime> ReadSkinFreeTimes();
   std::string ReadInstallText();
 

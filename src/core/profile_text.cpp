@@ -37,6 +37,27 @@ std::string ProfileText::JoinInts(const std::vector<int>& values) {
   return out;
 }
 
+std::vector<std::string> ProfileText::Split(std::string_view text) {
+  std::vector<std::string> parts;
+  if (text.empty()) return parts;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(',', start);
+    parts.emplace_back(text.substr(start, comma == std::string_view::npos ? comma : comma - start));
+    if (comma == std::string_view::npos) return parts;
+    start = comma + 1;
+  }
+}
+
+std::string ProfileText::Join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i) out += ',';
+    out += parts[i];
+  }
+  return out;
+}
+
 std::optional<platform::DateTime> ProfileText::ParseDate(std::string_view text) {
   std::size_t a = text.find('-');
   if (a == std::string_view::npos) return std::nullopt;

@@ -13,6 +13,9 @@ struct ProfileText {
   // Exactly `count` decimal integers separated by ","; nullopt otherwise.
   static std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);
   static std::string JoinInts(const std::vector<int>& values);
+  // The parts of a comma list as they are stored, however many there are (none for "").
+  static std::vector<std::string> Split(std::string_view text);
+  static std::string Join(const std::vector<std::string>& parts);
 
   // "yyyy-MM-dd" (split at "-", so "2024-3-1" reads too) at midnight; nullopt unless a real date.
   static std::optional<platform::DateTime> ParseDate(std::string_view text);

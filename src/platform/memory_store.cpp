@@ -1,7 +1,11 @@
 // The settings store kept only in memory, for tests and headless runs.
 #include "platform/memory_store.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -10,19 +14,61 @@ const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
   return it == values_.end() ? nullptr : &it->second;
 }
 
+// A value stored as another kind than the one asked for (an older profile, an edited file) reads
+// when it converts exactly: the text of a whole number, a float without a fraction; anything else
+// reads as the caller's default.
+namespace {
+
+std::optional<int> WholeInt(double d) {
+  if (!std::isfinite(d) || d != std::floor(d)) return std::nullopt;
+  if (d < static_cast<double>(std::numeric_limits<int>::min()) || d > static_cast<double>(std::numeric_limits<int>::max()))
+    return std::nullopt;
+  return static_cast<int>(d);
+}
+
+std::optional<int> IntOfText(std::string_view text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
+std::optional<float> FloatOfText(std::string_view text) {
+  float value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
 int MemoryStore::GetInt(std::string_view key, int def) const {
   const Value* v = Find(key);
-  return v && std::holds_alternative<int>(*v) ? std::get<int>(*v) : def;
+  if (!v) return def;
+  std::optional<int> value;
+  if (auto* i = std::get_if<int>(v)) value = *i;
+  else if (auto* f = std::get_if<float>(v)) value = WholeInt(*f);
+  else value = IntOfText(std::get<std::string>(*v));
+  return value.value_or(def);
 }
 
 float MemoryStore::GetFloat(std::string_view key, float def) const {
   const Value* v = Find(key);
-  return v && std::holds_alternative<float>(*v) ? std::get<float>(*v) : def;
+  if (!v) return def;
+  if (auto* f = std::get_if<float>(v)) return *f;
+  if (auto* i = std::get_if<int>(v)) return static_cast<float>(*i);
+  return FloatOfText(std::get<std::string>(*v)).value_or(def);
 }
 
 std::string MemoryStore::GetString(std::string_view key, std::string_view def) const {
   const Value* v = Find(key);
-  return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v) : std::string(def);
+  if (!v) return std::string(def);
+  if (auto* s = std::get_if<std::string>(v)) return *s;
+  if (auto* i = std::get_if<int>(v)) return std::to_string(*i);
+  if (auto whole = WholeInt(std::get<float>(*v))) return std::to_string(*whole);
+  return std::string(def);
 }
 
 void MemoryStore::Set(std::string_view key, Value value) {

@@ -25,7 +25,8 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads of an absent key, or of a key holding another kind, return the caller's default.
+// Reads of an absent key return the caller's default; a key holding another kind reads when its
+// value converts exactly (the text "250" or the float 250.0 as the integer 250), else the default.
 // Writes are visible at once; Commit() makes them durable (called once per frame, on pause and quit).
 class SettingsStore {
  public:

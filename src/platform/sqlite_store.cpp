@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/memory_store.h"
 
@@ -212,11 +213,21 @@ class SqliteStore final : public MemoryStore {
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
       sqlite3_stmt* s = rows.get();
       std::string key = ColumnText(s, 0);
-      switch (sqlite3_column_int(s, 1)) {
-        case 0: Load(std::move(key), sqlite3_column_int(s, 2)); break;
-        case 1: Load(std::move(key), static_cast<float>(sqlite3_column_double(s, 2))); break;
-        case 2: Load(std::move(key), ColumnText(s, 2)); break;
-        default: break;  // a kind this build does not know stays on disk untouched
+      const int kind = sqlite3_column_int(s, 1);
+      if (kind < 0 || kind > 2) continue;  // a kind this build does not know stays on disk untouched
+      // An edited row may hold a value of another type than its kind says: it is kept as what it
+      // is, and a read of the other kind converts it only when exact.
+      switch (sqlite3_column_type(s, 2)) {
+        case SQLITE_INTEGER:
+          if (kind == 1) Load(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
+          else if (kind == 0 && std::in_range<int>(sqlite3_column_int64(s, 2))) Load(std::move(key), sqlite3_column_int(s, 2));
+          else Load(std::move(key), ColumnText(s, 2));
+          break;
+        case SQLITE_FLOAT:
+          if (kind == 2) Load(std::move(key), ColumnText(s, 2));
+          else Load(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
+          break;
+        default: Load(std::move(key), ColumnText(s, 2)); break;
       }
     }
     if (rc != SQLITE_DONE) FailSqlite("cannot read the prefs table");

@@ -288,9 +288,6 @@ TEST_F(GMTest, DamagedStoredValuesReadAsTheirDefaults) {
     const char* text;  // stored as text
   };
   const Case cases[] = {
-      {"LocalData_OldScore", "1,x,3"},       {"LocalData_OldScore", "5,6"},     {"LocalData_OldScore", "1,2,3,4"},
-      {"LocalData_OldScore", ""},            {"LocalData_Record_Score", "1,,3"}, {"LocalData_Record_Score", " 1,2,3"},
-      {"LocalData_Record_Score", "99999999999,1,1"},
       {"LocalData_SkinData", "0"},           {"LocalData_SkinData", "a,1"},     {"LocalData_SkinData", "0,1,1"},
       {"LocalData_SkinData", "0,7"},         {"LocalData_SkinFreeTime", "2025-13-01,-1"},
       {"LocalData_SkinFreeTime", "2025-02-30,-1"}, {"LocalData_SkinFreeTime", "-1"},
@@ -320,17 +317,66 @@ TEST_F(GMTest, DamagedStoredValuesReadAsTheirDefaults) {
   }
 }
 
+// Older profiles hold shorter lists and damaged parts: each part reads on its own, a missing or
+// damaged one as 0, and a writer changes only its own part (growing a short list to reach it).
+TEST_F(GMTest, ScoreListsReadAnyNumberOfPartsAndKeepTheOthers) {
+  struct Case {
+    const char* text;
+    int game1, game2, game3;
+    const char* afterSave;    // after SaveScore(2, 5)
+    const char* afterRecord;  // after SaveScoreRecord(3, 8) on the same text
+  };
+  const Case cases[] = {
+      {"5,6", 5, 6, 0, "5,5", "5,6,8"},
+      {"7", 7, 0, 0, "7,5", "7,0,8"},
+      {"", 0, 0, 0, "0,5", "0,0,8"},
+      {"1,2,3,4", 1, 2, 3, "1,5,3,4", "1,2,8,4"},
+      {"1,x,3", 1, 0, 3, "1,5,3", "1,x,8"},
+      {"1,,3", 1, 0, 3, "1,5,3", "1,,8"},
+      {" 1,2,3", 0, 2, 3, " 1,5,3", " 1,2,8"},
+      {"99999999999,1,1", 0, 1, 1, "99999999999,5,1", "99999999999,1,8"},
+      {"0,0,9", 0, 0, 9, "0,5,9", "0,0,9"},  // a best is never lowered
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\"");
+    store->SetString("LocalData_OldScore", c.text);
+    store->SetString("LocalData_Record_Score", c.text);
+    for (int id = 1; id <= 3; ++id) {
+      const int expected = id == 1 ? c.game1 : id == 2 ? c.game2 : c.game3;
+      EXPECT_EQ(gm().GetScore(id), expected) << "game " << id;
+      EXPECT_EQ(gm().GetScoreRecord(id), expected) << "game " << id;
+    }
+    gm().SaveScore(2, 5);
+    gm().SaveScoreRecord(3, 8);
+    EXPECT_EQ(Text("LocalData_OldScore"), c.afterSave);
+    EXPECT_EQ(Text("LocalData_Record_Score"), c.afterRecord);
+  }
+}
+
 TEST_F(GMTest, OutOfRangeOrMistypedIntegersReadAsDefaults) {
   store->SetInt("LocalData_GameId", 7);
   store->SetInt("LocalData_SkinID", 9);
   store->SetString("LocalData_Diamond", "lots");
-  store->SetInt("LocalData_OldScore", 5);
+  store->SetFloat("LocalData_Lv", 2.5f);
   gm().Init();
   EXPECT_EQ(gm().GameId(), 0);
   EXPECT_FALSE(gm().isSavedGame());
   EXPECT_EQ(gm().SkinID(), 1);
   EXPECT_EQ(gm().Diamond(), 0);
-  EXPECT_EQ(gm().GetScore(1), 0);
+  EXPECT_EQ(gm().Lv(), 1);
+}
+
+// An older or edited profile may hold a number under another kind: it still counts.
+TEST_F(GMTest, NumbersStoredUnderAnotherKindReadWhenTheyConvertExactly) {
+  store->SetString("LocalData_Diamond", "250");
+  store->SetFloat("LocalData_Lv", 7.0f);
+  store->SetInt("LocalData_OldScore", 5);
+  gm().Init();
+  EXPECT_EQ(gm().Diamond(), 250);
+  EXPECT_EQ(gm().Lv(), 7);
+  EXPECT_EQ(gm().GetScore(1), 5);
+  gm().AddDiamond(10, false);
+  EXPECT_EQ(store->GetInt("LocalData_Diamond"), 260);
 }
 
 }  // namespace

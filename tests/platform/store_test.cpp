@@ -1,4 +1,5 @@
 // Settings stores: value semantics, durability across reopen and kills, and refusal of bad files.
+#include <functional>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -80,13 +81,40 @@ void CheckValueSemantics(SettingsStore& s) {
   EXPECT_EQ(s.GetFloat("f"), 0.25f);
   EXPECT_EQ(s.GetString("t"), "hello");
 
-  // A key holding another kind reads as the caller's default, in every direction.
-  EXPECT_EQ(s.GetFloat("i", -1.0f), -1.0f);
-  EXPECT_EQ(s.GetString("i", "d"), "d");
+  // A key holding another kind reads when the value converts exactly, else as the default.
+  EXPECT_EQ(s.GetFloat("i", -1.0f), 42.0f);
+  EXPECT_EQ(s.GetString("i", "d"), "42");
   EXPECT_EQ(s.GetInt("f", -1), -1);
   EXPECT_EQ(s.GetString("f", "d"), "d");
   EXPECT_EQ(s.GetInt("t", -1), -1);
   EXPECT_EQ(s.GetFloat("t", -1.0f), -1.0f);
+  struct Case {
+    const char* name;
+    std::function<void(SettingsStore&)> write;
+    int asInt;
+    float asFloat;
+    const char* asText;
+  };
+  const Case cases[] = {
+      {"whole text", [](SettingsStore& st) { st.SetString("k", "250"); }, 250, 250.0f, "250"},
+      {"negative text", [](SettingsStore& st) { st.SetString("k", "-3"); }, -3, -3.0f, "-3"},
+      {"decimal text", [](SettingsStore& st) { st.SetString("k", "2.5"); }, -1, 2.5f, "2.5"},
+      {"padded text", [](SettingsStore& st) { st.SetString("k", " 250"); }, -1, -1.0f, " 250"},
+      {"text too big", [](SettingsStore& st) { st.SetString("k", "99999999999"); }, -1, 99999999999.0f, "99999999999"},
+      {"empty text", [](SettingsStore& st) { st.SetString("k", ""); }, -1, -1.0f, ""},
+      {"whole float", [](SettingsStore& st) { st.SetFloat("k", 250.0f); }, 250, 250.0f, "250"},
+      {"float with a fraction", [](SettingsStore& st) { st.SetFloat("k", 0.5f); }, -1, 0.5f, "d"},
+      {"float too big", [](SettingsStore& st) { st.SetFloat("k", 1e20f); }, -1, 1e20f, "d"},
+      {"integer", [](SettingsStore& st) { st.SetInt("k", 7); }, 7, 7.0f, "7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.write(s);
+    EXPECT_EQ(s.GetInt("k", -1), c.asInt);
+    EXPECT_EQ(s.GetFloat("k", -1.0f), c.asFloat);
+    EXPECT_EQ(s.GetString("k", "d"), c.asText);
+    s.DeleteKey("k");
+  }
 
   s.SetString("i", "now text");  // a write may change the kind
   EXPECT_EQ(s.GetInt("i", -1), -1);
@@ -142,6 +170,28 @@ TEST_F(StoreTest, ReopenKeepsAllKindsAndDeletions) {
   EXPECT_TRUE(s->HasKey("empty"));
   EXPECT_FALSE(s->HasKey("doomed"));
   EXPECT_EQ(s->Entries().size(), 5u);
+}
+
+// Rows edited by hand (or written by an older build) whose value is not of the row's kind.
+TEST_F(StoreTest, EditedRowsOfAnotherTypeReadWhenTheyConvertExactly) {
+  { OpenSqliteStore(file_); }
+  sqlite3* db = Raw(file_);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "INSERT INTO prefs VALUES ('int_text', 0, '250'), ('int_real', 0, 250.0), "
+                         "('int_half', 0, 250.5), ('int_word', 0, 'lots'), ('int_huge', 0, 99999999999), "
+                         "('text_int', 2, 7), ('float_text', 1, '0.5'), ('float_int', 1, 3)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto s = OpenSqliteStore(file_);
+  EXPECT_EQ(s->GetInt("int_text", -1), 250);
+  EXPECT_EQ(s->GetInt("int_real", -1), 250);
+  EXPECT_EQ(s->GetInt("int_half", -1), -1);
+  EXPECT_EQ(s->GetInt("int_word", -1), -1);
+  EXPECT_EQ(s->GetInt("int_huge", -1), -1);
+  EXPECT_EQ(s->GetString("text_int"), "7");
+  EXPECT_EQ(s->GetFloat("float_text"), 0.5f);
+  EXPECT_EQ(s->GetFloat("float_int"), 3.0f);
 }
 
 TEST_F(StoreTest, DeleteAllIsDurableAndLaterWritesSurvive) {
