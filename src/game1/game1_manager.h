@@ -33,7 +33,7 @@ class Game1Manager : public engine::Component {
   };
   // One absorbed cell of a merge and its path to the merge's target, start cell first.
   struct PathRecord {
-    std::vector<AVec2> nodes;
+    std::vector<pathfinding::AVec2> nodes;
     int idx = 0;
   };
 
