@@ -39,7 +39,8 @@ class Button : public Component, public PointerHandler {
   Vec2 restScale_{1, 1};
 };
 
-// Finds the nearest component of that type name on the node or its ancestors and calls the handler.
+// Finds the nearest component of the binding's type on the node or its ancestors and calls its
+// handler.
 bool CallBoundHandler(class Node* from, const std::string& binding, const std::string& arg);
 
 }  // namespace engine

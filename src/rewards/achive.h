@@ -6,6 +6,7 @@
 
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "rewards/reward_page.h"
 
@@ -24,7 +25,7 @@ class AchiveItem : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnEnable() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<AchiveItem>& h);
   const char* TypeName() const override { return "AchiveItem"; }
 
   void BindDataToUI();
@@ -64,7 +65,7 @@ class Achive : public engine::Component {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Achive>& h);
   const char* TypeName() const override { return "Achive"; }
 
   void EntranceAni();

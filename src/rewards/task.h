@@ -6,6 +6,7 @@
 
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "rewards/reward_page.h"
 
@@ -24,7 +25,7 @@ class TaskItem : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<TaskItem>& h);
   const char* TypeName() const override { return "TaskItem"; }
 
   void BindDataToUI();
@@ -61,7 +62,7 @@ class Task : public engine::Component {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Task>& h);
   const char* TypeName() const override { return "Task"; }
 
   void Refresh();

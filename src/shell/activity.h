@@ -9,6 +9,7 @@
 
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ class Activity : public engine::Component {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Activity>& h);
   const char* TypeName() const override { return "Activity"; }
 
   void InitUI();
@@ -83,7 +84,7 @@ class ActivityDialog : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<ActivityDialog>& h);
   const char* TypeName() const override { return "ActivityDialog"; }
 
   void Load(int day);

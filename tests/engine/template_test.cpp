@@ -1,4 +1,4 @@
-// Templates: nested instantiation with overrides, component properties, awake order and errors.
+// Templates: nested instantiation with overrides, component properties, awake order, handler bindings and errors.
 #include "engine/templates.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/image.h"
 #include "engine/scene_fixture.h"
+#include "engine/toggle.h"
 
 namespace engine {
 namespace {
@@ -172,6 +173,29 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheNode) {
   Log().clear();
   Instantiate(resources, "Prefabs/card", scene);
   EXPECT_EQ(Log(), (std::vector<std::string>{"card:Awake", "card:OnEnable"}));
+}
+
+TEST_F(TemplateTest, BindingsCallTheNearestComponentOfTheirTypeWithTheirArgument) {
+  const auto doc = nlohmann::json::parse(R"({
+    "name": "outer", "components": [{"type": "Probe", "tag": "outer"}],
+    "children": [{"name": "inner", "components": [{"type": "Probe", "tag": "inner"}, {"type": "Image"}],
+      "children": [
+        {"name": "ping", "components": [{"type": "Button", "onClick": "Probe.Ping", "arg": "7"}]},
+        {"name": "count", "components": [{"type": "Toggle", "onValueChanged": "Probe.Count", "arg": "12"}]}]}]
+  })");
+  std::unique_ptr<Node> outer = Build(resources, doc, "inline");
+  Log().clear();
+  outer->Find("inner/ping")->GetComponent<Button>()->Click();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"inner:Ping 7"}));
+  outer->Find("inner/count")->GetComponent<Toggle>()->SetIsOn(true);
+  EXPECT_EQ(outer->Find("inner")->GetComponent<Probe>()->count, 12);
+  EXPECT_EQ(outer->GetComponent<Probe>()->count, 0);
+
+  // The same handlers by name, as native messages arrive; an argument that is no number is 0.
+  Probe* probe = outer->GetComponent<Probe>();
+  EXPECT_TRUE(probe->Call("Count", "x"));
+  EXPECT_EQ(probe->count, 0);
+  EXPECT_FALSE(probe->Call("Pong", ""));
 }
 
 }  // namespace
