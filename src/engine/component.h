@@ -2,6 +2,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/math.h"
 
@@ -64,6 +65,8 @@ class Component {
   static void DeclareHandlers(Handlers<T>&) {}
   // Runs this component's handler of that name; false when its type declares none.
   bool Call(const std::string& method, const std::string& arg);
+  // The handler a template bound this component to ("Type.Method"); empty when none.
+  virtual std::string_view BoundHandler() const { return {}; }
   virtual const char* TypeName() const = 0;
 
  private:

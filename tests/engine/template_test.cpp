@@ -148,6 +148,10 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheNode) {
       {"Prefabs/uses_missing", {"uses_missing.json", "holder/slot", "Prefabs/nowhere"}},
       {"Prefabs/self_loop", {"self_loop.json", "loop/again", "includes itself"}},
       {"Prefabs/nowhere", {"Prefabs/nowhere", "missing"}},
+      // A binding must name a handler that its type declares.
+      {"Prefabs/bad_binding_type", {"bad_binding_type.json", "root/kid (Button)", "\"Nobody.Ping\"", "no component type Nobody"}},
+      {"Prefabs/bad_binding_method", {"bad_binding_method.json", "root/kid (Button)", "Probe has no handler Pong"}},
+      {"Prefabs/bad_binding_form", {"bad_binding_form.json", "root/kid (Toggle)", "\"Ping\"", "\"Type.Method\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -196,6 +200,24 @@ TEST_F(TemplateTest, BindingsCallTheNearestComponentOfTheirTypeWithTheirArgument
   EXPECT_TRUE(probe->Call("Count", "x"));
   EXPECT_EQ(probe->count, 0);
   EXPECT_FALSE(probe->Call("Pong", ""));
+}
+
+TEST_F(TemplateTest, APlacedTemplateFindsItsHandlerAboveWhereItIsPlacedButASceneMustHoldItsOwn) {
+  Node* host = Child(scene, "host");
+  host->AddComponent<Probe>("host");
+  Instantiate(resources, "Prefabs/ping_button", host)->GetComponent<Button>()->Click();
+  EXPECT_EQ(Count("host:Ping up"), 1);
+
+  try {
+    engine.LoadScene("unreached");
+    ADD_FAILURE() << "no error";
+  } catch (const AssetError& e) {
+    const std::string what = e.what();
+    for (const char* m : {"ping_button.json", "/ping (Button)", "\"Probe.Ping\"", "no Probe on this node or above it",
+                          "Scenes/unreached"})
+      EXPECT_NE(what.find(m), std::string::npos) << what << "\nlacks " << m;
+  }
+  EXPECT_EQ(engine.SceneName(), "empty");
 }
 
 }  // namespace

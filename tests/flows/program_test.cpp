@@ -98,6 +98,8 @@ TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
   const Case cases[] = {
       {"Scenes/Splash.json", "{ \"name\": ", "Splash.json: malformed JSON"},
       {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Nope\"}]}", "MainScene.json: /Node: unknown component type \"Nope\""},
+      {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Button\", \"onClick\": \"MainScene.OnClickNope\"}]}",
+       "MainScene.json: /Node (Button): \"MainScene.OnClickNope\": MainScene has no handler OnClickNope"},
       {"Textures/splash/logo_emblem.svg", "not svg at all", "logo_emblem.svg: not an SVG document"},
       {"font/font_common.json", "{\"faces\": [{\"file\": \"/nonexistent/face.ttf\"}]}", "/nonexistent/face.ttf"},
       {"Config/Player.json", "[{\"ID\": 1, ", "Player.json"},
