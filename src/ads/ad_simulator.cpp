@@ -86,10 +86,8 @@ void ADSimulator::OnDestroy() {
   if (!reported_ && SceneAlive()) Report(false);
 }
 
-bool ADSimulator::Call(const std::string& method, const std::string&) {
-  if (method != "OnClickClose") return false;
-  OnClickClose();
-  return true;
+void ADSimulator::DeclareHandlers(engine::Handlers<ADSimulator>& h) {
+  h.Add("OnClickClose", &ADSimulator::OnClickClose);
 }
 
 void ADSimulator::Tick() {

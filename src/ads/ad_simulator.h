@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/tween.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ class ADSimulator : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<ADSimulator>& h);
   const char* TypeName() const override { return "ADSimulator"; }
 
   void OnClickClose();

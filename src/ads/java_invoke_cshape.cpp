@@ -9,12 +9,10 @@ void JavaInvokeCShape::OnDestroy() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-bool JavaInvokeCShape::Call(const std::string& method, const std::string& arg) {
-  if (method == "OnAdsComplateCallback") OnAdsComplateCallback(arg);
-  else if (method == "OnAdsCancelCallback") OnAdsCancelCallback(arg);
-  else if (method == "OnShareSuccess") OnShareSuccess(arg);
-  else return false;
-  return true;
+void JavaInvokeCShape::DeclareHandlers(engine::Handlers<JavaInvokeCShape>& h) {
+  h.Add("OnAdsComplateCallback", &JavaInvokeCShape::OnAdsComplateCallback);
+  h.Add("OnAdsCancelCallback", &JavaInvokeCShape::OnAdsCancelCallback);
+  h.Add("OnShareSuccess", &JavaInvokeCShape::OnShareSuccess);
 }
 
 void JavaInvokeCShape::SetAdsHandles(Handle complate, Handle cancel) {

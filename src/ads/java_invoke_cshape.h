@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 // The instance is the one created last. Each outcome handler is one-shot: the first video
 // outcome runs its handler and clears both video handlers, so a repeated or late callback from
@@ -18,8 +19,8 @@ class JavaInvokeCShape : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   const char* TypeName() const override { return "JavaInvokeCShape"; }
-  // Native messages arrive through here by method name, each with its channel text.
-  bool Call(const std::string& method, const std::string& arg) override;
+  // Native messages arrive by method name (Call), each with its channel text.
+  static void DeclareHandlers(engine::Handlers<JavaInvokeCShape>& h);
 
   void OnAdsComplateCallback(const std::string& channel);
   void OnAdsCancelCallback(const std::string& channel);

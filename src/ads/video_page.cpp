@@ -25,9 +25,3 @@ void VideoPage::BindVideoButton(bool required) {
   video_.Bind(m_video, m_videoTimer);
   video_.Listen();
 }
-
-bool VideoPage::CallVideoButton(const std::string& method) {
-  if (method != "OnClickAds") return false;
-  OnClickAds();
-  return true;
-}

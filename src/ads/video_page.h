@@ -11,7 +11,8 @@ class Node;
 }
 
 // Template properties "m_video" (the button) and "m_videoTimer" (its cool-down label), node paths
-// under the page. The page forwards its Load, Awake and Call to the protected helpers.
+// under the page. The page calls the protected helpers from its Load and Awake, and declares
+// OnClickAds among its handlers.
 class VideoPage : public engine::Component {
  public:
   void OnClickAds() { VideoButton::OnClickAds(); }
@@ -27,8 +28,6 @@ class VideoPage : public engine::Component {
   // Finds the button and the label and follows the cool-down until the page goes. With
   // `required`, a path that is given but missing is a broken template; otherwise it is no button.
   void BindVideoButton(bool required);
-  // True when `method` was the button's handler.
-  bool CallVideoButton(const std::string& method);
 
   VideoButton video_;
 

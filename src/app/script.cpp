@@ -1,6 +1,7 @@
 // Parsing and playing automation scripts; dumps of the node tree and the store as JSON.
 #include "app/script.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -42,15 +43,20 @@ std::vector<std::string> Words(const std::string& line, bool* unterminated) {
   return out;
 }
 
+// "nan" and "inf" read as numbers to stod, but no step means anything by them.
 bool Number(const std::string& s, double* out) {
   try {
     size_t used = 0;
     *out = std::stod(s, &used);
-    return used == s.size();
+    return used == s.size() && std::isfinite(*out);
   } catch (...) {
     return false;
   }
 }
+
+// The longest wait or drag a step may ask for: a day of virtual time is longer than any flow
+// needs, and keeps a step's frame count far inside a long.
+constexpr double kMaxStepSeconds = 24 * 60 * 60;
 
 std::string Hex(const engine::Color& c) {
   auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
@@ -122,10 +128,15 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
       if (w.size() != 2) throw fail(std::string("expected: ") + usage);
       return w[1];
     };
+    auto duration = [&](double seconds) {
+      if (seconds < 0 || seconds > kMaxStepSeconds)
+        throw fail(verb + " needs a duration from 0 to " + std::to_string(static_cast<int>(kMaxStepSeconds)) +
+                   " seconds (a day)");
+      return seconds;
+    };
     if (verb == "wait") {
       s.kind = Step::Kind::Wait;
-      s.seconds = numbers(1, "wait SECONDS")[0];
-      if (s.seconds < 0) throw fail("wait needs a duration of 0 or more seconds");
+      s.seconds = duration(numbers(1, "wait SECONDS")[0]);
     } else if (verb == "tap") {
       auto v = numbers(2, "tap X Y");
       s.kind = Step::Kind::Tap;
@@ -135,8 +146,7 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
       s.kind = Step::Kind::Drag;
       s.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
       s.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
-      s.seconds = v[4];
-      if (s.seconds < 0) throw fail("drag needs a duration of 0 or more seconds");
+      s.seconds = duration(v[4]);
     } else if (verb == "tapnode") {
       s.kind = Step::Kind::TapNode;
       s.path = oneWord("tapnode PATH");

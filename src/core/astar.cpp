@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace pathfinding {
+
 Grid::Grid(int col, int row) : row(std::max(row, 0)), col(std::max(col, 0)) {
   nodes.reserve(this->col);
   for (int x = 0; x < this->col; ++x) {
@@ -178,3 +180,5 @@ float AStar::octile(float dx, float dy) {
 }
 
 float AStar::chebyshev(float dx, float dy) { return std::max(dx, dy); }
+
+}  // namespace pathfinding

@@ -2,6 +2,9 @@
 #pragma once
 #include <vector>
 
+// Its own namespace: the search's Node and Grid are not the scene graph's.
+namespace pathfinding {
+
 // Numeric values are fixed: callers may pass them as plain numbers.
 enum class DiagonalMovement : int { ALWAYS = 1, NEVER = 2, IFATMOSTONEOBSTACLE = 3, ONLYWHENNOOBSTACLES = 4 };
 enum class HeuristicType : int { MANHATTAN = 0, EUCLIDEAN = 1, OCTILE = 2, CHEBYSHEV = 3 };
@@ -74,3 +77,5 @@ class AStar {
   DiagonalMovement diagonalMovement;
   HeuristicType heuristicType;
 };
+
+}  // namespace pathfinding

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/handlers.h"
 #include "engine/node.h"
 #include "engine/template_props.h"
 
 namespace engine {
 
 bool CallBoundHandler(Node* from, const std::string& binding, const std::string& arg) {
-  const size_t dot = binding.find('.');
-  if (dot == std::string::npos) return false;
-  const std::string type = binding.substr(0, dot), method = binding.substr(dot + 1);
+  const std::optional<HandlerName> name = SplitHandlerName(binding);
+  if (!name) return false;
   for (Node* n = from; n; n = n->Parent())
     for (auto& c : n->Components())
-      if (type == c->TypeName() && c->Call(method, arg)) return true;
+      if (name->type == c->TypeName() && c->Call(name->method, arg)) return true;
   std::fprintf(stderr, "zorvane: no handler %s for %s\n", binding.c_str(), from->Path().c_str());
   return false;
 }

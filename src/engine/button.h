@@ -21,6 +21,7 @@ class Button : public Component, public PointerHandler {
   void Click();
 
   void Load(const nlohmann::json& props) override;
+  std::string_view BoundHandler() const override { return bindMethod_; }
   const char* TypeName() const override { return "Button"; }
   void OnDisable() override;
   bool Interactable() const override { return true; }  // a disabled button still blocks the pointer
@@ -39,7 +40,9 @@ class Button : public Component, public PointerHandler {
   Vec2 restScale_{1, 1};
 };
 
-// Finds the nearest component of that type name on the node or its ancestors and calls the handler.
+// Finds the nearest component of the binding's type on the node or its ancestors and calls its
+// handler. Templates check their bindings as they load, so a miss here means the template was
+// placed where no such component is above it, or the component has gone since.
 bool CallBoundHandler(class Node* from, const std::string& binding, const std::string& arg);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <string_view>
 
 #include "engine/math.h"
 
@@ -9,6 +10,8 @@ namespace engine {
 
 class Node;
 class DrawList;
+template <typename T>
+class Handlers;
 
 struct PointerEvent {
   Vec2 position;       // canvas units, origin at the centre, y up
@@ -55,9 +58,15 @@ class Component {
   // Pictures and texts add their quads here; the second runs after the node's children.
   virtual void Draw(DrawList& /*list*/) {}
   virtual void DrawAfterChildren(DrawList& /*list*/) {}
-  // Named handlers that templates bind buttons and toggles to ("MainScene.OnClickSetting").
-  // Returns false when this component has no handler of that name.
-  virtual bool Call(const std::string& /*method*/, const std::string& /*arg*/) { return false; }
+  // Named handlers, which templates bind buttons and toggles to ("MainScene.OnClickSetting") and
+  // native messages arrive through: a type lists its own in its own
+  // `static void DeclareHandlers(engine::Handlers<Type>&)`, read once when it is registered.
+  template <typename T>
+  static void DeclareHandlers(Handlers<T>&) {}
+  // Runs this component's handler of that name; false when its type declares none.
+  bool Call(const std::string& method, const std::string& arg);
+  // The handler a template bound this component to ("Type.Method"); empty when none.
+  virtual std::string_view BoundHandler() const { return {}; }
   virtual const char* TypeName() const = 0;
 
  private:

@@ -69,7 +69,7 @@ bool Engine::HasCurrent() { return current_ != nullptr; }
 Node* Engine::LoadScene(const std::string& name) {
   AsyncOperation op;
   op.scene_ = name;
-  op.root_ = Instantiate(resources_, "Scenes/" + name);
+  op.root_ = InstantiateScene(resources_, "Scenes/" + name);
   ActivateLoaded(op);
   return scene_.get();
 }
@@ -109,7 +109,7 @@ void Engine::Step(float dt) {
     if (!op->root_ && !op->done_) {
       ++Node::buildDepth;  // awake when shown, like a scene that is activated
       try {
-        op->root_ = Instantiate(resources_, "Scenes/" + op->scene_);
+        op->root_ = InstantiateScene(resources_, "Scenes/" + op->scene_);
       } catch (...) {
         --Node::buildDepth;
         throw;

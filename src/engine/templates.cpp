@@ -1,12 +1,16 @@
 // Template instantiation: node properties, components and nested templates.
 #include "engine/templates.h"
 
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/errors.h"
+#include "engine/handlers.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -22,9 +26,42 @@ std::string NameIn(const nlohmann::json& j, const std::string& fallback) {
   return n != j.end() && n->is_string() ? n->get<std::string>() : fallback;
 }
 
+// Why a binding names no handler; empty when it names one.
+std::string HandlerProblem(const std::string& binding) {
+  const std::optional<HandlerName> name = SplitHandlerName(binding);
+  if (!name) return "a handler is named \"Type.Method\"";
+  const ComponentRegistry& registry = ComponentRegistry::Instance();
+  if (!registry.Has(name->type)) return "no component type " + name->type;
+  if (!registry.HasHandler(name->type, name->method)) return name->type + " has no handler " + name->method;
+  return {};
+}
+
+bool OnNodeOrAbove(const Node* node, const std::string& type) {
+  for (; node; node = node->Parent())
+    for (auto& c : node->Components())
+      if (type == c->TypeName()) return true;
+  return false;
+}
+
+// Counts a build in progress for its whole scope: components awake once the tree is whole and
+// placed, so they see their children and parents.
+struct BuildScope {
+  BuildScope() { ++Node::buildDepth; }
+  ~BuildScope() { --Node::buildDepth; }
+  BuildScope(const BuildScope&) = delete;
+  BuildScope& operator=(const BuildScope&) = delete;
+};
+
 struct Builder {
+  // A component bound to a handler, and where its template says so.
+  struct Binding {
+    const Node* node;
+    std::string handler, source, where;
+  };
+
   Resources& resources;
   std::set<std::string> stack;  // templates being built, to refuse cycles
+  std::vector<Binding> bindings;
 
   std::unique_ptr<Node> BuildNode(const nlohmann::json& j, const std::string& source, const std::string& where) {
     if (!j.is_object()) throw AssetError(source, where + ": a node must be an object");
@@ -62,6 +99,11 @@ struct Builder {
         } catch (const nlohmann::json::exception& e) {
           throw AssetError(source, here + " (" + type + "): " + e.what());
         }
+        if (const std::string handler(comp->BoundHandler()); !handler.empty()) {
+          if (const std::string problem = HandlerProblem(handler); !problem.empty())
+            throw AssetError(source, here + " (" + type + "): \"" + handler + "\": " + problem);
+          bindings.push_back({node.get(), handler, source, here + " (" + type + ")"});
+        }
         if (c.contains("enabled") && c["enabled"].is_boolean()) comp->SetEnabled(c["enabled"].get<bool>());
         node->AttachComponent(std::move(comp));
       }
@@ -83,6 +125,16 @@ struct Builder {
     return node;
   }
 
+  // For a scene, which nothing is ever placed above: each binding's type is on its node or
+  // above it.
+  void CheckBindingsReach(const std::string& scene) const {
+    for (const Binding& b : bindings) {
+      const std::string type = SplitHandlerName(b.handler)->type;
+      if (!OnNodeOrAbove(b.node, type))
+        throw AssetError(b.source, b.where + ": \"" + b.handler + "\": no " + type + " on this node or above it in " + scene);
+    }
+  }
+
   static void ApplyNodeProps(Node& n, const nlohmann::json& j) {
     n.SetName(props::String(j, "name", n.Name()));
     n.SetPosition(props::Vector(j, "pos", n.Position()));
@@ -97,49 +149,44 @@ struct Builder {
   }
 };
 
+using MakeTree = std::function<std::unique_ptr<Node>(Builder&)>;
+
+// `scene` names the scene being built, empty for any other tree.
+std::unique_ptr<Node> BuildTree(Resources& resources, std::string_view scene, const MakeTree& make) {
+  BuildScope scope;
+  Builder b{resources, {}, {}};
+  std::unique_ptr<Node> node = make(b);
+  if (!scene.empty()) b.CheckBindingsReach(std::string(scene));
+  return node;
+}
+
+std::unique_ptr<Node> BuildAndAwake(Resources& resources, std::string_view scene, const MakeTree& make) {
+  std::unique_ptr<Node> node = BuildTree(resources, scene, make);
+  if (Node::buildDepth == 0) Node::AwakeTree(node.get());
+  return node;
+}
+
+MakeTree FromTemplate(std::string_view path) {
+  return [path = std::string(path)](Builder& b) { return b.BuildTemplate(path); };
+}
+
 }  // namespace
 
 std::unique_ptr<Node> Build(Resources& resources, const nlohmann::json& description, std::string_view source) {
-  Builder b{resources, {}};
-  ++Node::buildDepth;
-  std::unique_ptr<Node> node;
-  try {
-    node = b.BuildNode(description, std::string(source), "");
-  } catch (...) {
-    --Node::buildDepth;
-    throw;
-  }
-  --Node::buildDepth;
-  if (Node::buildDepth == 0) Node::AwakeTree(node.get());
-  return node;
+  return BuildAndAwake(resources, {}, [&](Builder& b) { return b.BuildNode(description, std::string(source), ""); });
 }
 
 std::unique_ptr<Node> Instantiate(Resources& resources, std::string_view path) {
-  Builder b{resources, {}};
-  ++Node::buildDepth;
-  std::unique_ptr<Node> node;
-  try {
-    node = b.BuildTemplate(std::string(path));
-  } catch (...) {
-    --Node::buildDepth;
-    throw;
-  }
-  --Node::buildDepth;
-  if (Node::buildDepth == 0) Node::AwakeTree(node.get());
-  return node;
+  return BuildAndAwake(resources, {}, FromTemplate(path));
+}
+
+std::unique_ptr<Node> InstantiateScene(Resources& resources, std::string_view path) {
+  return BuildAndAwake(resources, path, FromTemplate(path));
 }
 
 Node* Instantiate(Resources& resources, std::string_view path, Node* parent) {
-  ++Node::buildDepth;  // awake only once placed, so components see their parents
-  std::unique_ptr<Node> node;
-  try {
-    node = Instantiate(resources, path);
-  } catch (...) {
-    --Node::buildDepth;
-    throw;
-  }
-  --Node::buildDepth;
-  Node* raw = parent->AddChild(std::move(node));
+  // Awake only once placed, so components see their parents.
+  Node* raw = parent->AddChild(BuildTree(resources, {}, FromTemplate(path)));
   if (Node::buildDepth == 0) Node::AwakeTree(raw);
   return raw;
 }

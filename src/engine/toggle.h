@@ -37,6 +37,7 @@ class Toggle : public Component, public PointerHandler {
 
   void Load(const nlohmann::json& props) override;
   void Awake() override;
+  std::string_view BoundHandler() const override { return bindMethod_; }
   const char* TypeName() const override { return "Toggle"; }
   void OnClick(const PointerEvent&) override;
 

@@ -138,11 +138,9 @@ void G1BoardManager::OnDestroy() {
   if (MainScene* scene = MainScene::GetInstance()) scene->ForgetPage(GetNode());
 }
 
-bool G1BoardManager::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickReturn") OnClickReturn();
-  else if (method == "OnClickSkip") OnClickSkip();
-  else return false;
-  return true;
+void G1BoardManager::DeclareHandlers(engine::Handlers<G1BoardManager>& h) {
+  h.Add("OnClickReturn", &G1BoardManager::OnClickReturn);
+  h.Add("OnClickSkip", &G1BoardManager::OnClickSkip);
 }
 
 engine::SequencePtr G1BoardManager::Timeline() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "engine/tween.h"
 
@@ -38,7 +39,7 @@ class G1BoardManager : public engine::Component {
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<G1BoardManager>& h);
   const char* TypeName() const override { return "G1BoardManager"; }
 
   void LoadUI();

@@ -13,11 +13,9 @@ void G1Dialog::OnDestroy() {
   if (OnClickCloseHandle) OnClickCloseHandle();
 }
 
-bool G1Dialog::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickADS") OnClickADS();
-  else if (method == "OnClickClose") OnClickClose();
-  else return false;
-  return true;
+void G1Dialog::DeclareHandlers(engine::Handlers<G1Dialog>& h) {
+  h.Add("OnClickADS", &G1Dialog::OnClickADS);
+  h.Add("OnClickClose", &G1Dialog::OnClickClose);
 }
 
 void G1Dialog::OnClickADS() { Choose(OnClickAdsHandle); }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 class G1Dialog : public engine::Component {
  public:
@@ -12,7 +13,7 @@ class G1Dialog : public engine::Component {
 
   // Closed by the back key: that is the close button.
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<G1Dialog>& h);
   const char* TypeName() const override { return "G1Dialog"; }
 
   // Each raises its callback, then this dialog closes.

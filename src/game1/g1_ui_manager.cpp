@@ -95,14 +95,12 @@ void G1UIManager::OnDestroy() {
   if (m_img_circle && engine::Engine::HasCurrent()) engine::Engine::Current().Tweens().KillTarget(m_img_circle);
 }
 
-bool G1UIManager::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickDiamond") OnClickDiamond();
-  else if (method == "OnClickAds") OnClickAds();
-  else if (method == "OnClickHome") OnClickHome();
-  else if (method == "OnClickAgain") OnClickAgain();
-  else if (method == "OnClickShare") OnClickShare();
-  else return false;
-  return true;
+void G1UIManager::DeclareHandlers(engine::Handlers<G1UIManager>& h) {
+  h.Add("OnClickDiamond", &G1UIManager::OnClickDiamond);
+  h.Add("OnClickAds", &G1UIManager::OnClickAds);
+  h.Add("OnClickHome", &G1UIManager::OnClickHome);
+  h.Add("OnClickAgain", &G1UIManager::OnClickAgain);
+  h.Add("OnClickShare", &G1UIManager::OnClickShare);
 }
 
 // One of the template's tips, at its anchor when it has one.

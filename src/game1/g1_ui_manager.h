@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Node;
@@ -28,7 +29,7 @@ class G1UIManager : public engine::Component {
   // Prices the continue and ends the game unless the player continues.
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<G1UIManager>& h);
   const char* TypeName() const override { return "G1UIManager"; }
 
   // "{0}" below 1000, thousands grouped from 1000 on; the banner shows for a new best score.

@@ -154,10 +154,8 @@ void Game1Manager::OnDestroy() {
   if (m_instance == this) m_instance = nullptr;
 }
 
-bool Game1Manager::Call(const std::string& method, const std::string& arg) {
-  if (method == "OnClickProp") OnClickProp(std::atoi(arg.c_str()));
-  else return false;
-  return true;
+void Game1Manager::DeclareHandlers(engine::Handlers<Game1Manager>& h) {
+  h.Add("OnClickProp", &Game1Manager::OnClickProp);
 }
 
 void Game1Manager::PlayEffect(const char* name) {

@@ -9,6 +9,7 @@
 #include "core/astar.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "engine/tween.h"
 #include "game1/drop_data.h"
@@ -33,7 +34,7 @@ class Game1Manager : public engine::Component {
   };
   // One absorbed cell of a merge and its path to the merge's target, start cell first.
   struct PathRecord {
-    std::vector<AVec2> nodes;
+    std::vector<pathfinding::AVec2> nodes;
     int idx = 0;
   };
 
@@ -51,7 +52,7 @@ class Game1Manager : public engine::Component {
   void Awake() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Game1Manager>& h);
   const char* TypeName() const override { return "Game1Manager"; }
 
   void LoadUI();

@@ -82,12 +82,12 @@ std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<i
     bottom = std::min(bottom, Game1DataLoader::GetRow(i));
     top = std::max(top, Game1DataLoader::GetRow(i));
   }
-  Grid grid(right - left + 1, top - bottom + 1);
+  pathfinding::Grid grid(right - left + 1, top - bottom + 1);
   for (int x = 0; x < grid.col; ++x)
     for (int y = 0; y < grid.row; ++y) grid.setWalk(x, y, false);
   for (int i : list) grid.setWalk(Game1DataLoader::GetCol(i) - left, Game1DataLoader::GetRow(i) - bottom, true);
-  AStar search(grid, DiagonalMovement::NEVER, HeuristicType::MANHATTAN);
-  const AVec2 end{Game1DataLoader::GetCol(index) - left, Game1DataLoader::GetRow(index) - bottom};
+  pathfinding::AStar search(grid, pathfinding::DiagonalMovement::NEVER, pathfinding::HeuristicType::MANHATTAN);
+  const pathfinding::AVec2 end{Game1DataLoader::GetCol(index) - left, Game1DataLoader::GetRow(index) - bottom};
 
   std::vector<int> cells(list.begin(), list.end());
   std::sort(cells.begin(), cells.end());
@@ -95,7 +95,7 @@ std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<i
     if (i == index) continue;
     PathRecord record;
     record.idx = i;
-    for (const ::Node* n : search.Find({Game1DataLoader::GetCol(i) - left, Game1DataLoader::GetRow(i) - bottom}, end))
+    for (const pathfinding::Node* n : search.Find({Game1DataLoader::GetCol(i) - left, Game1DataLoader::GetRow(i) - bottom}, end))
       record.nodes.push_back({n->x, n->y});
     out.push_back(std::move(record));
   }

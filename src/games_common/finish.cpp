@@ -66,12 +66,10 @@ void Finish::OnDestroy() {
   if (ring_) ring_->Kill();
 }
 
-bool Finish::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickAds") OnClickAds();
-  else if (method == "OnClickCoin") OnClickCoin();
-  else if (method == "OnClickAgain") OnClickAgain();
-  else return false;
-  return true;
+void Finish::DeclareHandlers(engine::Handlers<Finish>& h) {
+  h.Add("OnClickAds", &Finish::OnClickAds);
+  h.Add("OnClickCoin", &Finish::OnClickCoin);
+  h.Add("OnClickAgain", &Finish::OnClickAgain);
 }
 
 void Finish::Pulse(engine::Node* button) {

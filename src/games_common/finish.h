@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/tween.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ class Finish : public engine::Component {
   // Chooses the offer, starts the ring and the buttons' entrance.
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Finish>& h);
   const char* TypeName() const override { return "Finish"; }
 
   int GameID() const { return m_gameID; }

@@ -60,12 +60,10 @@ void Pause::OnDestroy() {
   if (OnClickContinueHandle) OnClickContinueHandle();
 }
 
-bool Pause::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickHome") OnClickHome();
-  else if (method == "OnClickRefresh") OnClickRefresh();
-  else if (method == "OnClickContinue") OnClickContinue();
-  else return false;
-  return true;
+void Pause::DeclareHandlers(engine::Handlers<Pause>& h) {
+  h.Add("OnClickHome", &Pause::OnClickHome);
+  h.Add("OnClickRefresh", &Pause::OnClickRefresh);
+  h.Add("OnClickContinue", &Pause::OnClickContinue);
 }
 
 void Pause::SetScore(int score) {

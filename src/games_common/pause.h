@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Node;
@@ -25,7 +26,7 @@ class Pause : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Pause>& h);
   const char* TypeName() const override { return "Pause"; }
 
   // "{0}" below 1000, thousands grouped from 1000 on.

@@ -135,10 +135,8 @@ void AchiveItem::OnClickButton() {
   PlayEffect("sound_eff_achive");
 }
 
-bool AchiveItem::Call(const std::string& method, const std::string&) {
-  if (method != "OnClickButton") return false;
-  OnClickButton();
-  return true;
+void AchiveItem::DeclareHandlers(engine::Handlers<AchiveItem>& h) {
+  h.Add("OnClickButton", &AchiveItem::OnClickButton);
 }
 
 // ---- Achive ----
@@ -184,9 +182,7 @@ void Achive::EntranceAni() {
 
 void Achive::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-bool Achive::Call(const std::string& method, const std::string&) {
-  if (CallVideoButton(method)) return true;
-  if (method == "OnClickReturn") OnClickReturn();
-  else return false;
-  return true;
+void Achive::DeclareHandlers(engine::Handlers<Achive>& h) {
+  h.Add("OnClickAds", &Achive::OnClickAds);
+  h.Add("OnClickReturn", &Achive::OnClickReturn);
 }

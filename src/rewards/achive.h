@@ -7,6 +7,7 @@
 #include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "rewards/reward_page.h"
 
@@ -25,7 +26,7 @@ class AchiveItem : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnEnable() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<AchiveItem>& h);
   const char* TypeName() const override { return "AchiveItem"; }
 
   void BindDataToUI();
@@ -65,7 +66,7 @@ class Achive : public VideoPage {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Achive>& h);
   const char* TypeName() const override { return "Achive"; }
 
   void EntranceAni();

@@ -142,10 +142,8 @@ void TaskItem::OnClickButton() {
   }
 }
 
-bool TaskItem::Call(const std::string& method, const std::string&) {
-  if (method != "OnClickButton") return false;
-  OnClickButton();
-  return true;
+void TaskItem::DeclareHandlers(engine::Handlers<TaskItem>& h) {
+  h.Add("OnClickButton", &TaskItem::OnClickButton);
 }
 
 // ---- Task ----
@@ -199,9 +197,7 @@ void Task::EntranceAni() {
 
 void Task::OnClickReturn() { GlobalEventHandle::EmitClickPageButtonHandle("main", 0); }
 
-bool Task::Call(const std::string& method, const std::string&) {
-  if (CallVideoButton(method)) return true;
-  if (method == "OnClickReturn") OnClickReturn();
-  else return false;
-  return true;
+void Task::DeclareHandlers(engine::Handlers<Task>& h) {
+  h.Add("OnClickAds", &Task::OnClickAds);
+  h.Add("OnClickReturn", &Task::OnClickReturn);
 }

@@ -7,6 +7,7 @@
 #include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "rewards/reward_page.h"
 
@@ -25,7 +26,7 @@ class TaskItem : public engine::Component {
   void Awake() override;
   void OnEnable() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<TaskItem>& h);
   const char* TypeName() const override { return "TaskItem"; }
 
   void BindDataToUI();
@@ -62,7 +63,7 @@ class Task : public VideoPage {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Task>& h);
   const char* TypeName() const override { return "Task"; }
 
   void Refresh();

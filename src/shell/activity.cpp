@@ -107,16 +107,13 @@ void Activity::OnDestroy() {
   events_.clear();
 }
 
-bool Activity::Call(const std::string& method, const std::string& arg) {
-  if (CallVideoButton(method)) return true;
-  const int id = arg.empty() ? 0 : std::atoi(arg.c_str());
-  if (method == "OnClickNo") OnClickNo();
-  else if (method == "OnClickVideo") OnClickVideo();
-  else if (method == "OnClickReturn") OnClickReturn();
-  else if (method == "ShowAwards") ShowAwards(id);
-  else if (method == "OnClickTile") OnClickTile(id);
-  else return false;
-  return true;
+void Activity::DeclareHandlers(engine::Handlers<Activity>& h) {
+  h.Add("OnClickNo", &Activity::OnClickNo);
+  h.Add("OnClickVideo", &Activity::OnClickVideo);
+  h.Add("OnClickAds", &Activity::OnClickAds);
+  h.Add("OnClickReturn", &Activity::OnClickReturn);
+  h.Add("ShowAwards", &Activity::ShowAwards);
+  h.Add("OnClickTile", &Activity::OnClickTile);
 }
 
 void Activity::InitUI() {
@@ -245,10 +242,8 @@ void ActivityDialog::Awake() {
   m_img_circle = GetNode()->Find(circlePath_);
 }
 
-bool ActivityDialog::Call(const std::string& method, const std::string&) {
-  if (method != "OnClickButton") return false;
-  OnClickButton();
-  return true;
+void ActivityDialog::DeclareHandlers(engine::Handlers<ActivityDialog>& h) {
+  h.Add("OnClickButton", &ActivityDialog::OnClickButton);
 }
 
 void ActivityDialog::Load(int day) {

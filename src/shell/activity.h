@@ -10,6 +10,7 @@
 #include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ class Activity : public VideoPage {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Activity>& h);
   const char* TypeName() const override { return "Activity"; }
 
   void InitUI();
@@ -78,7 +79,7 @@ class ActivityDialog : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<ActivityDialog>& h);
   const char* TypeName() const override { return "ActivityDialog"; }
 
   void Load(int day);

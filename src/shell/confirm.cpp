@@ -68,11 +68,9 @@ void Confirm::Awake() {
   ShowButtons();
 }
 
-bool Confirm::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickOk") OnClickOk();
-  else if (method == "OnClickCancel") OnClickCancel();
-  else return false;
-  return true;
+void Confirm::DeclareHandlers(engine::Handlers<Confirm>& h) {
+  h.Add("OnClickOk", &Confirm::OnClickOk);
+  h.Add("OnClickCancel", &Confirm::OnClickCancel);
 }
 
 void Confirm::SetText(const std::string& txt, bool isID) {

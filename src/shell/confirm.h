@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Node;
@@ -26,7 +27,7 @@ class Confirm : public engine::Component {
   // ("m_txt_content", "m_txt_value", "m_btn_ok", "m_btn_cancel", "m_btn_confirm", "m_btn_vedio").
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Confirm>& h);
   const char* TypeName() const override { return "Confirm"; }
 
   // A text key (kept current through the language) when isID, else shown as it is.

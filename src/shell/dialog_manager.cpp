@@ -52,10 +52,8 @@ void DialogManager::OnDestroy() {
   if (Instance == this) ResetForTests();
 }
 
-bool DialogManager::Call(const std::string& method, const std::string&) {
-  if (method != "Close") return false;
-  Close();
-  return true;
+void DialogManager::DeclareHandlers(engine::Handlers<DialogManager>& h) {
+  h.Add("Close", [](DialogManager& d) { d.Close(); });
 }
 
 engine::Node* DialogManager::Create(const std::string& prefab) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Node;
@@ -30,7 +31,7 @@ class DialogManager : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<DialogManager>& h);
   const char* TypeName() const override { return "DialogManager"; }
 
   // Builds a dialog's template under the dialog layer, ready for `show`.

@@ -263,12 +263,10 @@ void GameList::OnBackKey() {
   Utils::ShowConfirmOrCancel([] { Utils::ExitGame(); }, nullptr, "TXT_NO_50052", true);
 }
 
-bool GameList::Call(const std::string& method, const std::string& arg) {
-  if (method == "OnClickReturn") OnClickReturn();
-  else if (method == "OnClickAds") OnClickAds();
-  else if (method == "OnClickStartGame") OnClickStartGame(std::atoi(arg.c_str()));
-  else return false;
-  return true;
+void GameList::DeclareHandlers(engine::Handlers<GameList>& h) {
+  h.Add("OnClickReturn", &GameList::OnClickReturn);
+  h.Add("OnClickAds", &GameList::OnClickAds);
+  h.Add("OnClickStartGame", &GameList::OnClickStartGame);
 }
 
 bool GameList::RewardAvailable() {

@@ -8,6 +8,7 @@
 #include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 #include "engine/tween.h"
 
@@ -28,7 +29,7 @@ class GameList : public engine::Component {
   void Start() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<GameList>& h);
   const char* TypeName() const override { return "GameList"; }
 
   void Init();

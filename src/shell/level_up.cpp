@@ -56,10 +56,8 @@ void LevelUp::PlayCircleAni() {
   loop->SetLoops(-1)->SetTarget(c);
 }
 
-bool LevelUp::Call(const std::string& method, const std::string&) {
-  if (method != "OnClickOK") return false;
-  OnClickOK();
-  return true;
+void LevelUp::DeclareHandlers(engine::Handlers<LevelUp>& h) {
+  h.Add("OnClickOK", &LevelUp::OnClickOK);
 }
 
 void LevelUp::OnClickOK() {

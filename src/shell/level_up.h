@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Node;
@@ -14,7 +15,7 @@ class LevelUp : public engine::Component {
   // Template properties: node paths "m_img_cirlce", "m_txt_lv_value", "m_txt_awards".
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<LevelUp>& h);
   const char* TypeName() const override { return "LevelUp"; }
 
   void OnClickOK();

@@ -331,17 +331,15 @@ void MainScene::OnApplicationQuit() {
   std::clog << "game quit\n";
 }
 
-bool MainScene::Call(const std::string& method, const std::string& arg) {
-  if (method == "onClickBottom") onClickBottom(arg);
-  else if (method == "OnClickSetting") OnClickSetting();
-  else if (method == "onClickAds") onClickAds();
-  else if (method == "OnClickFacebook") OnClickFacebook();
-  else if (method == "OnClickMail") OnClickMail();
-  else if (method == "ClearLocalData") ClearLocalData();
-  else if (method == "OnDoClickBottomButton") OnDoClickBottomButton();
-  else if (method == "OnClickStartGame") OnClickStartGame(arg.empty() ? 0 : std::atoi(arg.c_str()));
-  else return false;
-  return true;
+void MainScene::DeclareHandlers(engine::Handlers<MainScene>& h) {
+  h.Add("onClickBottom", &MainScene::onClickBottom);
+  h.Add("OnClickSetting", &MainScene::OnClickSetting);
+  h.Add("onClickAds", &MainScene::onClickAds);
+  h.Add("OnClickFacebook", &MainScene::OnClickFacebook);
+  h.Add("OnClickMail", &MainScene::OnClickMail);
+  h.Add("ClearLocalData", &MainScene::ClearLocalData);
+  h.Add("OnDoClickBottomButton", &MainScene::OnDoClickBottomButton);
+  h.Add("OnClickStartGame", &MainScene::OnClickStartGame);
 }
 
 OverlayNumber* MainScene::DiamondLabel() const { return txt_diamond ? txt_diamond->GetComponent<OverlayNumber>() : nullptr; }

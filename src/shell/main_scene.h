@@ -9,6 +9,7 @@
 #include "ads/video_button.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 #include "engine/math.h"
 
 namespace engine {
@@ -35,7 +36,7 @@ class MainScene : public engine::Component {
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
   void OnApplicationQuit() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<MainScene>& h);
   const char* TypeName() const override { return "MainScene"; }
 
   void LoadData();

@@ -45,13 +45,11 @@ void Setting::Awake() {
   Refresh();
 }
 
-bool Setting::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickMusic") OnClickMusic();
-  else if (method == "OnClickEffect") OnClickEffect();
-  else if (method == "OnClickLanguage") OnClickLanguage();
-  else if (method == "OnClickClose") OnClickClose();
-  else return false;
-  return true;
+void Setting::DeclareHandlers(engine::Handlers<Setting>& h) {
+  h.Add("OnClickMusic", &Setting::OnClickMusic);
+  h.Add("OnClickEffect", &Setting::OnClickEffect);
+  h.Add("OnClickLanguage", &Setting::OnClickLanguage);
+  h.Add("OnClickClose", &Setting::OnClickClose);
 }
 
 void Setting::OnClickMusic() {
@@ -118,11 +116,9 @@ void SettingLanguage::Awake() {
   m_toggles[static_cast<size_t>(ToggleOf(Language::GetInstance().Id()))]->SetIsOn(true);
 }
 
-bool SettingLanguage::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickToggle") OnClickToggle();
-  else if (method == "OnClickClose") OnClickClose();
-  else return false;
-  return true;
+void SettingLanguage::DeclareHandlers(engine::Handlers<SettingLanguage>& h) {
+  h.Add("OnClickToggle", &SettingLanguage::OnClickToggle);
+  h.Add("OnClickClose", &SettingLanguage::OnClickClose);
 }
 
 int SettingLanguage::ToggleOf(int language) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 class AudioManager;
 
@@ -21,7 +22,7 @@ class Setting : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Setting>& h);
   const char* TypeName() const override { return "Setting"; }
 
   void OnClickMusic();
@@ -52,7 +53,7 @@ class SettingLanguage : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
   void Awake() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<SettingLanguage>& h);
   const char* TypeName() const override { return "SettingLanguage"; }
 
   void OnClickToggle();

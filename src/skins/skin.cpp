@@ -80,12 +80,10 @@ void Skin::OnDestroy() {
   events_.clear();
 }
 
-bool Skin::Call(const std::string& method, const std::string& arg) {
-  if (CallVideoButton(method)) return true;
-  if (method == "OnClickSkin") OnClickSkin(arg.empty() ? 0 : std::atoi(arg.c_str()));
-  else if (method == "OnClickReturn") OnClickReturn();
-  else return false;
-  return true;
+void Skin::DeclareHandlers(engine::Handlers<Skin>& h) {
+  h.Add("OnClickSkin", &Skin::OnClickSkin);
+  h.Add("OnClickAds", &Skin::OnClickAds);
+  h.Add("OnClickReturn", &Skin::OnClickReturn);
 }
 
 void Skin::InitUI() {
@@ -166,12 +164,10 @@ void SkinUnLock::Awake() {
 
 void SkinUnLock::OnDestroy() { *alive_ = false; }
 
-bool SkinUnLock::Call(const std::string& method, const std::string&) {
-  if (method == "OnClickBuy") OnClickBuy();
-  else if (method == "OnClickVedio") OnClickVedio();
-  else if (method == "OnClickClose") OnClickClose();
-  else return false;
-  return true;
+void SkinUnLock::DeclareHandlers(engine::Handlers<SkinUnLock>& h) {
+  h.Add("OnClickBuy", &SkinUnLock::OnClickBuy);
+  h.Add("OnClickVedio", &SkinUnLock::OnClickVedio);
+  h.Add("OnClickClose", &SkinUnLock::OnClickClose);
 }
 
 void SkinUnLock::Load(int skinID) {

@@ -10,6 +10,7 @@
 #include "ads/video_page.h"
 #include "core/multicast.h"
 #include "engine/component.h"
+#include "engine/handlers.h"
 
 namespace engine {
 class Image;
@@ -28,7 +29,7 @@ class Skin : public VideoPage {
   void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<Skin>& h);
   const char* TypeName() const override { return "Skin"; }
 
   void InitUI();
@@ -55,7 +56,7 @@ class SkinUnLock : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void OnDestroy() override;
-  bool Call(const std::string& method, const std::string& arg) override;
+  static void DeclareHandlers(engine::Handlers<SkinUnLock>& h);
   const char* TypeName() const override { return "SkinUnLock"; }
 
   void Load(int skinID);

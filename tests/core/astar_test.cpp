@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+namespace pathfinding {
 namespace {
 
 // Rows from the top (highest y) down; '#' is blocked, anything else walkable.
@@ -181,3 +182,4 @@ TEST(AStarTest, Heuristics) {
 }
 
 }  // namespace
+}  // namespace pathfinding

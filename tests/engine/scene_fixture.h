@@ -10,6 +10,7 @@
 
 #include "engine/component.h"
 #include "engine/engine.h"
+#include "engine/handlers.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/resources.h"
@@ -53,6 +54,11 @@ class Probe : public Component {
     if (onDestroy) onDestroy(*this);
   }
   const char* TypeName() const override { return "Probe"; }
+  // "Ping" logs "tag:Ping ARG"; "Count" takes its argument as a number.
+  static void DeclareHandlers(Handlers<Probe>& h) {
+    h.Add("Ping", [](Probe& p, const std::string& arg) { Log().push_back(p.tag + ":Ping " + arg); });
+    h.Add("Count", [](Probe& p, int n) { p.count = n; });
+  }
 
  private:
   void Note(const char* what) { Log().push_back(tag + ":" + what); }

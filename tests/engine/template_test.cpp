@@ -1,4 +1,4 @@
-// Templates: nested instantiation with overrides, component properties, awake order and errors.
+// Templates: nested instantiation with overrides, component properties, awake order, handler bindings and errors.
 #include "engine/templates.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "engine/errors.h"
 #include "engine/image.h"
 #include "engine/scene_fixture.h"
+#include "engine/toggle.h"
 
 namespace engine {
 namespace {
@@ -147,6 +148,10 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheNode) {
       {"Prefabs/uses_missing", {"uses_missing.json", "holder/slot", "Prefabs/nowhere"}},
       {"Prefabs/self_loop", {"self_loop.json", "loop/again", "includes itself"}},
       {"Prefabs/nowhere", {"Prefabs/nowhere", "missing"}},
+      // A binding must name a handler that its type declares.
+      {"Prefabs/bad_binding_type", {"bad_binding_type.json", "root/kid (Button)", "\"Nobody.Ping\"", "no component type Nobody"}},
+      {"Prefabs/bad_binding_method", {"bad_binding_method.json", "root/kid (Button)", "Probe has no handler Pong"}},
+      {"Prefabs/bad_binding_form", {"bad_binding_form.json", "root/kid (Toggle)", "\"Ping\"", "\"Type.Method\""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -172,6 +177,47 @@ TEST_F(TemplateTest, ErrorsNameTheFileAndTheNode) {
   Log().clear();
   Instantiate(resources, "Prefabs/card", scene);
   EXPECT_EQ(Log(), (std::vector<std::string>{"card:Awake", "card:OnEnable"}));
+}
+
+TEST_F(TemplateTest, BindingsCallTheNearestComponentOfTheirTypeWithTheirArgument) {
+  const auto doc = nlohmann::json::parse(R"({
+    "name": "outer", "components": [{"type": "Probe", "tag": "outer"}],
+    "children": [{"name": "inner", "components": [{"type": "Probe", "tag": "inner"}, {"type": "Image"}],
+      "children": [
+        {"name": "ping", "components": [{"type": "Button", "onClick": "Probe.Ping", "arg": "7"}]},
+        {"name": "count", "components": [{"type": "Toggle", "onValueChanged": "Probe.Count", "arg": "12"}]}]}]
+  })");
+  std::unique_ptr<Node> outer = Build(resources, doc, "inline");
+  Log().clear();
+  outer->Find("inner/ping")->GetComponent<Button>()->Click();
+  EXPECT_EQ(Log(), (std::vector<std::string>{"inner:Ping 7"}));
+  outer->Find("inner/count")->GetComponent<Toggle>()->SetIsOn(true);
+  EXPECT_EQ(outer->Find("inner")->GetComponent<Probe>()->count, 12);
+  EXPECT_EQ(outer->GetComponent<Probe>()->count, 0);
+
+  // The same handlers by name, as native messages arrive; an argument that is no number is 0.
+  Probe* probe = outer->GetComponent<Probe>();
+  EXPECT_TRUE(probe->Call("Count", "x"));
+  EXPECT_EQ(probe->count, 0);
+  EXPECT_FALSE(probe->Call("Pong", ""));
+}
+
+TEST_F(TemplateTest, APlacedTemplateFindsItsHandlerAboveWhereItIsPlacedButASceneMustHoldItsOwn) {
+  Node* host = Child(scene, "host");
+  host->AddComponent<Probe>("host");
+  Instantiate(resources, "Prefabs/ping_button", host)->GetComponent<Button>()->Click();
+  EXPECT_EQ(Count("host:Ping up"), 1);
+
+  try {
+    engine.LoadScene("unreached");
+    ADD_FAILURE() << "no error";
+  } catch (const AssetError& e) {
+    const std::string what = e.what();
+    for (const char* m : {"ping_button.json", "/ping (Button)", "\"Probe.Ping\"", "no Probe on this node or above it",
+                          "Scenes/unreached"})
+      EXPECT_NE(what.find(m), std::string::npos) << what << "\nlacks " << m;
+  }
+  EXPECT_EQ(engine.SceneName(), "empty");
 }
 
 }  // namespace

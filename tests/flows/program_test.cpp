@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "app/script.h"
 
 namespace {
 
@@ -56,6 +59,16 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
       {"key home\n", ":1: unknown key \"home\""},
       {"clock \"2026-13-01 00:00:00\"\n", ":1: \"2026-13-01 00:00:00\" is not a date"},
       {"expect logo visible\n", ":1: expected: expect PATH exists|active|text VALUE"},
+      // Durations are finite, from none to a day; numbers are finite.
+      {"wait 1\nwait nan\n", ":2: \"nan\" is not a number"},
+      {"wait inf\n", ":1: \"inf\" is not a number"},
+      {"wait -inf\n", ":1: \"-inf\" is not a number"},
+      {"wait 1e400\n", ":1: \"1e400\" is not a number"},
+      {"wait 1e300\n", ":1: wait needs a duration from 0 to 86400 seconds"},
+      {"wait 86400.5\n", ":1: wait needs a duration from 0 to 86400 seconds"},
+      {"wait -0.5\n", ":1: wait needs a duration from 0 to 86400 seconds"},
+      {"drag 0 0 10 10 1e9\n", ":1: drag needs a duration from 0 to 86400 seconds"},
+      {"tap nan 0\n", ":1: \"nan\" is not a number"},
   };
   for (const Case& c : cases) {
     Write(dir / "s.txt", c.script);
@@ -63,6 +76,14 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
     EXPECT_EQ(r.code, 2) << c.script;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+TEST(ScriptParseTest, DurationsFromNoneToADayAreSteps) {
+  const std::vector<app::Step> steps = app::ParseScript("wait 0\nwait 86400\ndrag 0 0 10 10 86400\n", "s.txt");
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].seconds, 0);
+  EXPECT_EQ(steps[1].seconds, 86400);
+  EXPECT_EQ(steps[2].seconds, 86400);
 }
 
 TEST_F(ProgramTest, FailedExpectationExitsOne) {
@@ -77,6 +98,8 @@ TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
   const Case cases[] = {
       {"Scenes/Splash.json", "{ \"name\": ", "Splash.json: malformed JSON"},
       {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Nope\"}]}", "MainScene.json: /Node: unknown component type \"Nope\""},
+      {"Scenes/MainScene.json", "{\"components\": [{\"type\": \"Button\", \"onClick\": \"MainScene.OnClickNope\"}]}",
+       "MainScene.json: /Node (Button): \"MainScene.OnClickNope\": MainScene has no handler OnClickNope"},
       {"Textures/splash/logo_emblem.svg", "not svg at all", "logo_emblem.svg: not an SVG document"},
       {"font/font_common.json", "{\"faces\": [{\"file\": \"/nonexistent/face.ttf\"}]}", "/nonexistent/face.ttf"},
       {"Config/Player.json", "[{\"ID\": 1, ", "Player.json"},

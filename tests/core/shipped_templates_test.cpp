@@ -1,0 +1,61 @@
+// Every shipped template and scene loads, so every button and toggle in them is bound to a handler that exists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/errors.h"
+#include "engine/node.h"
+#include "engine/registry.h"
+#include "engine/resources.h"
+#include "engine/templates.h"
+#include "app/system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "Prefabs/effect/eff_gem" for each JSON file under assets/<folder>.
+std::vector<std::string> TemplatePaths(const std::string& folder) {
+  std::vector<std::string> out;
+  const fs::path assets = ZORVANE_TEST_ASSETS;
+  for (const auto& entry : fs::recursive_directory_iterator(assets / folder))
+    if (entry.path().extension() == ".json")
+      out.push_back(fs::relative(entry.path(), assets).replace_extension().generic_string());
+  return out;
+}
+
+// Loading is the check: the trees are freed before any component awakes, so nothing runs.
+struct AwakeHeld {
+  AwakeHeld() { ++engine::Node::buildDepth; }
+  ~AwakeHeld() { --engine::Node::buildDepth; }
+};
+
+TEST(ShippedTemplatesTest, EveryTemplateAndSceneLoadsWithItsBindings) {
+  engine::RegisterBuiltinComponents();
+  app::InstallSystem();
+  engine::Resources resources(ZORVANE_TEST_ASSETS);
+  engine::Engine engine(resources, {});  // some components read the game's resources as they load
+  AwakeHeld held;
+  const std::vector<std::string> prefabs = TemplatePaths("Prefabs"), scenes = TemplatePaths("Scenes");
+  EXPECT_GE(prefabs.size(), 30u);
+  EXPECT_GE(scenes.size(), 2u);
+  for (const std::string& path : prefabs) {
+    try {
+      engine::Instantiate(resources, path);
+    } catch (const engine::AssetError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+  for (const std::string& path : scenes) {
+    try {
+      engine::InstantiateScene(resources, path);
+    } catch (const engine::AssetError& e) {
+      ADD_FAILURE() << e.what();
+    }
+  }
+}
+
+}  // namespace
