@@ -16,6 +16,7 @@
 #include "engine/text.h"
 #include "game1/g1_piece.h"
 #include "game1/game1_data_loader.h"
+#include "game1/game1_manager.h"
 
 void G1Block::Load(const nlohmann::json& props) {
   colors = engine::props::ColourList(props, "colors");
@@ -104,7 +105,7 @@ engine::TweenPtr G1Block::Move(int idx) {
 engine::TweenPtr G1Block::DelayMove(int idx, float time) {
   engine::Node* node = GetNode();
   return engine::Move(node, GetToPosition(idx), 0.1f)->SetDelay(time)->OnComplete([node] {
-    if (Game1DataLoader* model = Game1DataLoader::GetInstance()) model->FreeBlock(node);
+    if (Game1Manager* screen = Game1Manager::GetInstance()) screen->FreeBlock(node);
   });
 }
 
@@ -125,7 +126,7 @@ void G1Block::OnClick() {
   Game1DataLoader* model = Game1DataLoader::GetInstance();
   if (!model || model->IsPlaying() || model->HeartIndex() != -1 || model->IsGameOver()) return;
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_click_1");
-  model->DoClickBlock.Invoke(GetNode());
+  if (Game1Manager* screen = Game1Manager::GetInstance()) screen->DoClickBlock.Invoke(GetNode());
 }
 
 void G1Block::RemoveClick() {

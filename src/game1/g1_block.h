@@ -36,7 +36,7 @@ class G1Block : public engine::Component, public G1BlockView {
   static engine::Vec2 GetToPosition(int row, int col);
   // Slides to the cell in 0.3 s and takes it as its index.
   engine::TweenPtr Move(int index);
-  // After `time`, slides to the cell in 0.1 s and then goes back to the model's pool.
+  // After `time`, slides to the cell in 0.1 s and then goes back to the play screen's pool.
   engine::TweenPtr DelayMove(int index, float time);
   void ShowScore();
   engine::SequencePtr FadeOut();

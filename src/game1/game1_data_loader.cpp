@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <iostream>
 
-#include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/constant.h"
 #include "core/gm.h"
 #include "core/profile_text.h"
-#include "engine/engine.h"
 #include "engine/random.h"
-#include "platform/settings_store.h"
 #include "rewards/achive_data.h"
 #include "rewards/task_data.h"
 
@@ -321,20 +318,17 @@ std::vector<int> Game1DataLoader::Use(int idx) {
   switch (m_curPropId) {
     case kBomb:
       list.push_back(idx);
-      PlayEffect("sound_eff_item_bomb");
       break;
     case kHammer:
       for (int c = 0; c < kCols; ++c) list.push_back(GetIndex(row, c));
       for (int r = 0; r < kRows; ++r)
         if (r != row) list.push_back(GetIndex(r, col));
-      PlayEffect("sound_eff_item_hammer");
       break;
     case kStar: {
       const int number = GetNumber(idx);
       for (int c = 0; c < kCols; ++c)
         for (int r = 0; r < kRows; ++r)
           if (map[r][c] == number) list.push_back(GetIndex(r, c));
-      PlayEffect("sound_eff_item_star");
       break;
     }
   }
@@ -457,12 +451,4 @@ int Game1DataLoader::Uniform(int lo, int hi) { return std::uniform_int_distribut
 // Seeded from the engine's generator, so a seeded run deals the same boards again.
 void Game1DataLoader::NewGenerator() { rd.seed(engine::Random::Generator()()); }
 
-int Game1DataLoader::GuideStatus() {
-  if (!engine::Engine::HasCurrent()) return 0;
-  platform::SettingsStore* store = engine::Engine::Current().GetServices().store;
-  return store ? store->GetInt(kGuideKey, 0) : 0;
-}
-
-void Game1DataLoader::PlayEffect(const char* name) {
-  if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect(name);
-}
+int Game1DataLoader::GuideStatus() { return GM::GetInstance().GetGuideStatus(kGuideKey); }

@@ -10,9 +10,6 @@
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "game1/drop_data.h"
-#include "game1/g1_block_pool.h"
-
-class GameList;
 
 // The only writer of the board, the queue, the score and the saved game of game 1. Every change
 // ends with one of the events below; the play screen animates it and then calls the next step
@@ -128,19 +125,10 @@ class Game1DataLoader : public engine::Component {
   bool LoadLocalData(std::string_view text);
   bool LoadLocalLife(std::string_view text);
 
-  // Piece views, recycled through the pool.
-  engine::Node* CreateBlock(int number, int idx, engine::Node* parent) {
-    return m_blockPool.CreateBlock(number, idx, parent);
-  }
-  void FreeBlock(engine::Node* obj) { m_blockPool.FreeBlock(obj); }
-  G1BlockPool& BlockPool() { return m_blockPool; }
-
   // Callbacks and events; one without a listener is skipped.
-  Multicast<engine::Node*> DoClickBlock;       // a board piece was tapped
   Multicast<> DoFillLife;                      // a continue refilled the queue
   Multicast<> OnRandomHeartHandle;             // a heart appeared at HeartIndex()
   Multicast<int> OnUseHeartHandle;             // the heart raised this cell
-  Multicast<GameList*> OnClickReturnHandle;    // the return button of the game page
   Multicast<> DoRefreshHandle;                 // a new game: the whole board changed
   Multicast<const std::vector<int>&, int> DoDeleteHandle;  // merged cells (target first), target
   Multicast<const std::vector<sDropData>&, const std::vector<int>&> DoDropHandle;  // drops, refilled cells
@@ -159,14 +147,12 @@ class Game1DataLoader : public engine::Component {
   void SettleRestored();
   bool CanDrawPiece() const;
   static int GuideStatus();
-  static void PlayEffect(const char* name);
 
   std::mt19937 rd;
   bool isPlaying = false;
   int m_finishCount = 0;
   int m_score = 0;
   int m_maxScore = 0;
-  G1BlockPool m_blockPool;
   Board map{};
   std::vector<int> bloodList;
   int m_curPropId = 0;

@@ -53,6 +53,7 @@ const Field kFields[] = {
 
 const char* const kSlotPaths[] = {"bloodBox/pos0", "bloodBox/pos1", "bloodBox/pos2", "bloodBox/pos3", "bloodBox/pos4"};
 const char* const kPropPaths[] = {"prop_bomb", "prop_hammer", "prop_star"};
+const char* const kPropSounds[] = {"sound_eff_item_bomb", "sound_eff_item_hammer", "sound_eff_item_star"};
 constexpr const char* kLifePrefab = "Prefabs/G00105";
 constexpr const char* kTipPrefab = "Prefabs/G00106";
 constexpr const char* kGuideTip = "TXT_NO_70507";
@@ -127,7 +128,7 @@ void Game1Manager::Awake() {
   Game1DataLoader* model = model_;
   BoardHandlers& board = GameList::Board(1);
   board.StartNewGame = [model](int) { model->StartNewGame(); };
-  board.OnClickReturnHandle = [model](GameList* page) { model->OnClickReturnHandle.Invoke(page); };
+  board.OnClickReturnHandle = [this](GameList* page) { OnClickReturnHandle.Invoke(page); };
   MainScene::Game1PropNumber = [model] { return model->CurPropId(); };
 
   blocks.assign(Game1DataLoader::kCells, nullptr);
@@ -186,7 +187,7 @@ void Game1Manager::LoadUI() {
 }
 
 void Game1Manager::LoadBlock() {
-  for (int i = 0; i < Game1DataLoader::kCells; ++i) blocks[i] = model_->CreateBlock(model_->GetNumber(i), i, gameBox);
+  for (int i = 0; i < Game1DataLoader::kCells; ++i) blocks[i] = CreateBlock(model_->GetNumber(i), i, gameBox);
 }
 
 void Game1Manager::InitLife() {
@@ -226,12 +227,12 @@ void Game1Manager::InitEvent() {
   events_.push_back(m.DoDeleteHandle.Scoped([this](const std::vector<int>& list, int index) { Delete(list, index); }));
   events_.push_back(m.DoDropHandle.Scoped(
       [this](const std::vector<sDropData>& drops, const std::vector<int>& news) { Drop(drops, news); }));
-  events_.push_back(m.DoClickBlock.Scoped([this](engine::Node* block) { OnClickBlock(block); }));
   events_.push_back(m.DoFillLife.Scoped([this] { InitLife(); }));
   events_.push_back(m.DoCompMaxNumber.Scoped([this](int number) { PlayNewNumber(number); }));
-  events_.push_back(m.OnClickReturnHandle.Scoped([this](GameList* page) { OnClickReturn(page); }));
   events_.push_back(m.OnRandomHeartHandle.Scoped([this] { OnRandomHeart(); }));
   events_.push_back(m.OnUseHeartHandle.Scoped([this](int idx) { UseHeart(idx); }));
+  events_.push_back(DoClickBlock.Scoped([this](engine::Node* block) { OnClickBlock(block); }));
+  events_.push_back(OnClickReturnHandle.Scoped([this](GameList* page) { OnClickReturn(page); }));
 }
 
 void Game1Manager::RefreshMap() {
@@ -239,7 +240,7 @@ void Game1Manager::RefreshMap() {
   if (guide) StopGuide();
   if (!m_tranformObjs.empty()) ControlPropsPannel(true);
   for (engine::Node*& view : blocks) {
-    if (view) model_->FreeBlock(view);
+    if (view) FreeBlock(view);
     view = nullptr;
   }
   for (G1BlockEvent*& life : bloodList) {
@@ -329,7 +330,7 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   seq->Append(engine::Move(fly, ScreenPoint(toObj), 0.2f));
   seq->AppendCallback([this, toObj, index, n] {
     if (n < 1) {
-      model_->FreeBlock(toObj);
+      FreeBlock(toObj);
       if (blocks[index] == toObj) blocks[index] = nullptr;
     } else if (G1Block* block = toObj->GetComponent<G1Block>()) {
       block->setNum(n);
@@ -454,13 +455,15 @@ void Game1Manager::OnClickBlock(engine::Node* block) {
 void Game1Manager::UseProps(engine::Node* block) {
   G1Block* view = block->GetComponent<G1Block>();
   const int idx = view->Index();
-  PlayUseProp(block, model_->CurPropId(), [this, idx] {
+  const int prop = model_->CurPropId();
+  PlayUseProp(block, prop, [this, idx, prop] {
     const std::vector<int> cleared = model_->Use(idx);
+    if (!cleared.empty()) PlayEffect(kPropSounds[prop - 1]);
     for (int i : cleared) {
       G1Block* gone = BlockAt(i);
       if (!gone) continue;
       if (ParticlesControl* ps = ParticlesControl::psControl) ps->PlayExplodeEffic(blocks[i]->WorldPosition(), gone->GetCurrentColor());
-      model_->FreeBlock(blocks[i]);
+      FreeBlock(blocks[i]);
       blocks[i] = nullptr;
     }
     auto wait = engine::Sequence::Create();

@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/tween.h"
 #include "game1/drop_data.h"
+#include "game1/g1_block_pool.h"
 
 namespace engine {
 class Node;
@@ -89,6 +90,14 @@ class Game1Manager : public engine::Component {
   // The board cell under a point of the board container, or -1 off the board (its border included).
   static int CellAt(engine::Vec2 local, engine::Vec2 boardSize);
 
+  // Board piece views, recycled through the pool.
+  engine::Node* CreateBlock(int number, int idx, engine::Node* parent) { return m_blockPool.CreateBlock(number, idx, parent); }
+  void FreeBlock(engine::Node* obj) { m_blockPool.FreeBlock(obj); }
+  G1BlockPool& BlockPool() { return m_blockPool; }
+
+  Multicast<engine::Node*> DoClickBlock;     // a board piece was tapped
+  Multicast<GameList*> OnClickReturnHandle;  // the return button of the game page
+
   engine::Node* gameBox = nullptr;
   std::vector<engine::Node*> blocks;
   engine::Node* bloodBox = nullptr;
@@ -127,6 +136,7 @@ class Game1Manager : public engine::Component {
 
   std::map<std::string, std::string> paths_;
   Game1DataLoader* model_ = nullptr;
+  G1BlockPool m_blockPool;
   std::vector<Subscription> events_;
   G1BlockEvent* dragging_ = nullptr;  // the queue piece under the finger
   bool dragged_ = false;              // it moved far enough to be a drag

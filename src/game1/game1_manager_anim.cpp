@@ -46,7 +46,7 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
     if (!view) continue;
     view->ShowScore();
     if (p.nodes.size() < 2) {
-      model_->FreeBlock(view->GetNode());
+      FreeBlock(view->GetNode());
       continue;
     }
     // The path's first step, back in board cells.
@@ -128,7 +128,7 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
   int entered[Game1DataLoader::kCols] = {};
   for (int idx : newList) {
     const int col = Game1DataLoader::GetCol(idx);
-    engine::Node* view = model_->CreateBlock(model_->GetNumber(idx), idx, gameBox);
+    engine::Node* view = CreateBlock(model_->GetNumber(idx), idx, gameBox);
     blocks[idx] = view;
     G1Block* block = view->GetComponent<G1Block>();
     block->SetPosition(Game1DataLoader::kRows + entered[col]++, col);
