@@ -124,7 +124,7 @@ void G1Block::ShowSymbol() {
 
 void G1Block::OnClick() {
   Game1DataLoader* model = Game1DataLoader::GetInstance();
-  if (!model || model->IsPlaying() || model->HeartIndex() != -1 || model->IsGameOver()) return;
+  if (!model || !model->IsIdle() || model->IsGameOver()) return;
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_click_1");
   if (Game1Manager* screen = Game1Manager::GetInstance()) screen->DoClickBlock.Invoke(GetNode());
 }

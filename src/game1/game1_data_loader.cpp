@@ -21,6 +21,7 @@ constexpr int kMaxNewNumber = 5;  // new boards and refills draw 1 to 5
 constexpr int kRecordAnnounced = 6;
 
 constexpr int kTaskClears = 100101;
+constexpr int kTaskPieces = 100102;
 constexpr int kTaskBestNumber = 100103;
 constexpr int kAchiveClears = 2;
 constexpr int kAchiveBestNumber = 3;
@@ -161,6 +162,57 @@ void Game1DataLoader::InitNewGame() {
   }
 }
 
+// ---- the turn ----
+
+bool Game1DataLoader::PutBlood(int index) {
+  if (!IsIdle() || !IsIndex(index) || IsGameOver()) return false;
+  AddNumber(index, GetBlood());
+  isPlaying = true;
+  m_putIndex = index;
+  m_nextStep = Step::Delete;
+  return true;
+}
+
+void Game1DataLoader::Next() {
+  const Step step = m_nextStep;
+  m_nextStep = Step::None;  // the step run sets the one after it
+  switch (step) {
+    case Step::None:
+      return;
+    case Step::Delete:
+      isPlaying = false;
+      Delete(m_putIndex);
+      TaskData::GetInstance().Add(kTaskPieces, 1, true);
+      return;
+    case Step::Down: {
+      const bool prop = m_propSpent;
+      if (m_lifeBack) {
+        const int slot = AddLife();
+        if (slot >= 0) DoAddLifeHandle.Invoke(slot);
+      }
+      Down();
+      if (prop) m_curPropId = 0;
+      return;
+    }
+    case Step::AutoDelete:
+      isPlaying = false;
+      AutoDelete();
+      return;
+    case Step::HeartDone:
+      m_heartIndex = -1;
+      AutoDelete();
+      return;
+  }
+}
+
+void Game1DataLoader::ArmDown(bool lifeBack, bool propSpent) {
+  m_nextStep = Step::Down;
+  m_lifeBack = lifeBack;
+  m_propSpent = propSpent;
+}
+
+// ---- the steps ----
+
 int Game1DataLoader::GetBlood() {
   if (IsGameOver()) return 0;
   const int piece = bloodList[0];
@@ -177,11 +229,13 @@ void Game1DataLoader::Delete(int index) {
 
 void Game1DataLoader::Delete(const std::vector<int>& group, int index) {
   if (group.size() < static_cast<std::size_t>(kMergeSize)) {
+    m_nextStep = Step::None;
     SaveGame();
     return;
   }
   const std::vector<int> list = group;  // the listeners get a copy the caller cannot change under them
   isPlaying = true;
+  ArmDown(true, false);
   const int record = ApplyMerge(list, index);
   const bool heart = RollHeart(index);
   SaveGame();
@@ -222,6 +276,8 @@ void Game1DataLoader::Down() {
   std::vector<int> news;
   ApplyDown(drops, news);
   SaveGame();
+  isPlaying = true;
+  m_nextStep = Step::AutoDelete;
   DoDropHandle.Invoke(drops, news);
 }
 
@@ -335,11 +391,16 @@ std::vector<int> Game1DataLoader::Use(int idx) {
   for (int cell : list) setNumber(cell, 0);
   AchiveData::GetInstance().Add(kAchiveProps, 1, true);
   SaveGame();
+  isPlaying = true;
+  ArmDown(false, true);
   return list;
 }
 
 void Game1DataLoader::UseHeart() {
-  if (m_heartIndex == -1) return;
+  if (m_heartIndex == -1) {
+    m_nextStep = Step::None;
+    return;
+  }
   std::vector<SortMap> cells;
   for (int idx = 0; idx < kCells; ++idx) cells.push_back({idx, GetNumber(idx)});
   // Stable: of several equally small numbers the lowest index is raised.
@@ -347,6 +408,7 @@ void Game1DataLoader::UseHeart() {
   const int idx = cells.front().idx;
   AddNumber(idx, 1);
   SaveGame();  // the raised cell must survive a restart like every other change
+  m_nextStep = Step::HeartDone;
   OnUseHeartHandle.Invoke(idx);
 }
 

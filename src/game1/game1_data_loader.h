@@ -11,11 +11,21 @@
 #include "engine/component.h"
 #include "game1/drop_data.h"
 
-// The only writer of the board, the queue, the score and the saved game of game 1. Every change
-// ends with one of the events below; the play screen animates it and then calls the next step
-// (Delete, Down, AutoDelete). Nothing here needs a view: a test can play it through the events.
+// The only writer of the board, the queue, the score and the saved game of game 1. A turn starts
+// with PutBlood (a move) or Use (a prop); every change then ends with one of the events below and
+// leaves the step the model waits for in NextStep(). The play screen animates the event and calls
+// Next() when its animation ends; a test calls Next() at once. Nothing here needs a view.
 class Game1DataLoader : public engine::Component {
  public:
+  // What the turn waits for; Next() runs it.
+  enum class Step {
+    None,        // the turn is over (or none began): the board waits for the player
+    Delete,      // a placed piece is on its way to its cell: its merge, or the fall of an emptied cell
+    Down,        // a merge or a prop emptied cells: a merge gives one piece back, then the fall and refill
+    AutoDelete,  // the board fell: the chain's next merge, else the heart step
+    HeartDone,   // the heart raised a cell: it is spent, and the chain looks for a merge again
+  };
+
   static constexpr int kRows = 5;
   static constexpr int kCols = 5;
   static constexpr int kCells = kRows * kCols;
@@ -87,7 +97,17 @@ class Game1DataLoader : public engine::Component {
   std::vector<int> GetDeletList(int idx) const;
   void FillDeleteList(std::vector<int>& list, int idx) const;
 
-  // Game flow.
+  // The turn. Input counts only while the board is idle: nothing playing and no heart pending;
+  // input at any other time is ignored, never queued.
+  bool IsIdle() const { return !isPlaying && m_heartIndex == -1; }
+  // A move: the next piece goes onto the cell and the turn waits for Delete (the piece's flight).
+  // False, and nothing changes, when the board is not idle, the cell is off it or the queue is empty.
+  bool PutBlood(int index);
+  Step NextStep() const { return m_nextStep; }
+  // Runs the step the turn waits for; nothing when it waits for none.
+  void Next();
+
+  // Game flow; the step functions below are what Next() runs, and each leaves the next step.
   void StartNewGame();
   void InitNewGame();
   // The next piece (0 on an empty queue); the queue moves up one slot.
@@ -106,7 +126,9 @@ class Game1DataLoader : public engine::Component {
   int RandomBlood();
   void FillLife(bool isNewGame);
   void InitBlood();
-  // Applies the chosen prop at idx and returns the cleared cells.
+  // Applies the chosen prop at idx and returns the cleared cells; the turn then waits for Down,
+  // which also clears the chosen prop. With no prop chosen or off the board nothing changes.
+  // The screen holds the board with IsPlaying(true) while the prop falls, before this.
   std::vector<int> Use(int idx);
   void UseHeart();
   void OnRandomHeart(int idx);
@@ -127,6 +149,7 @@ class Game1DataLoader : public engine::Component {
 
   // Callbacks and events; one without a listener is skipped.
   Multicast<> DoFillLife;                      // a continue refilled the queue
+  Multicast<int> DoAddLifeHandle;              // a merge gave one piece back into this queue slot
   Multicast<> OnRandomHeartHandle;             // a heart appeared at HeartIndex()
   Multicast<int> OnUseHeartHandle;             // the heart raised this cell
   Multicast<> DoRefreshHandle;                 // a new game: the whole board changed
@@ -146,6 +169,8 @@ class Game1DataLoader : public engine::Component {
   // Finishes a chain that a restored save was interrupted in, without events.
   void SettleRestored();
   bool CanDrawPiece() const;
+  // The turn waits for Down next.
+  void ArmDown(bool lifeBack, bool propSpent);
   static int GuideStatus();
 
   std::mt19937 rd;
@@ -158,6 +183,10 @@ class Game1DataLoader : public engine::Component {
   int m_curPropId = 0;
   int m_heartIndex = -1;
   bool m_started = false;
+  Step m_nextStep = Step::None;
+  int m_putIndex = -1;        // the cell the flying piece lands on
+  bool m_lifeBack = false;    // the Down step follows a merge: one piece back first
+  bool m_propSpent = false;   // the Down step follows a prop: the prop is cleared after the fall
 
   static inline Game1DataLoader* m_instance = nullptr;
 };

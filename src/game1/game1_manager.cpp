@@ -23,7 +23,6 @@
 #include "game1/g1_block_event.h"
 #include "game1/game1_data_loader.h"
 #include "platform/settings_store.h"
-#include "rewards/task_data.h"
 #include "shell/game_list.h"
 #include "shell/main_scene.h"
 #include "shell/particles_control.h"
@@ -161,7 +160,7 @@ void Game1Manager::PlayEffect(const char* name) {
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect(name);
 }
 
-bool Game1Manager::Idle() const { return model_ && !model_->IsPlaying() && model_->HeartIndex() == -1; }
+bool Game1Manager::Idle() const { return model_ && model_->IsIdle(); }
 
 G1Block* Game1Manager::BlockAt(int index) const {
   if (index < 0 || index >= static_cast<int>(blocks.size()) || !blocks[index]) return nullptr;
@@ -228,6 +227,7 @@ void Game1Manager::InitEvent() {
   events_.push_back(m.DoDropHandle.Scoped(
       [this](const std::vector<sDropData>& drops, const std::vector<int>& news) { Drop(drops, news); }));
   events_.push_back(m.DoFillLife.Scoped([this] { InitLife(); }));
+  events_.push_back(m.DoAddLifeHandle.Scoped([this](int slot) { AddNewLife(slot); }));
   events_.push_back(m.DoCompMaxNumber.Scoped([this](int number) { PlayNewNumber(number); }));
   events_.push_back(m.OnRandomHeartHandle.Scoped([this] { OnRandomHeart(); }));
   events_.push_back(m.OnUseHeartHandle.Scoped([this](int idx) { UseHeart(idx); }));
@@ -310,14 +310,13 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   G1Block* target = toObj ? toObj->GetComponent<G1Block>() : nullptr;
   G1BlockEvent* flying = bloodList[0];
   if (!target || !flying) return;
+  const int index = target->Index();
+  if (!model_->PutBlood(index)) return;
   if (m_guideStatus == 0) {
     m_guideStatus = 1;
     if (platform::SettingsStore* store = Store()) store->SetInt(kGuideKey, 1);
     StopGuide();
   }
-  const int index = target->Index();
-  const int piece = model_->GetBlood();
-  model_->AddNumber(index, piece);
   const int n = model_->GetNumber(index);
 
   engine::Node* fly = flying->GetNode();
@@ -336,9 +335,7 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
       block->setNum(n);
     }
     m_dobleTotal = 0;
-    model_->IsPlaying(false);
-    model_->Delete(index);
-    TaskData::GetInstance().Add(100102, 1, true);
+    model_->Next();  // landed: the merge, or the fall of an emptied cell
     GameOver();
   });
   if (n > 0) {
@@ -360,7 +357,6 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
     if (i == 1) grow->OnComplete([view] { view->DisableDrag(false); });
   }
   bloodList[Game1DataLoader::kQueue - 1] = nullptr;
-  model_->IsPlaying(true);
 }
 
 void Game1Manager::onBegainDragLife(G1BlockEvent* life, const engine::PointerEvent&) {
@@ -468,10 +464,7 @@ void Game1Manager::UseProps(engine::Node* block) {
     }
     auto wait = engine::Sequence::Create();
     wait->AppendInterval(0.5f);
-    wait->AppendCallback([this] {
-      model_->Down();
-      model_->CurPropId(0);
-    });
+    wait->AppendCallback([this] { model_->Next(); });  // the fall; the prop is spent
     wait->SetTarget(gameBox);
   });
 }

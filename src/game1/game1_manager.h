@@ -76,7 +76,7 @@ class Game1Manager : public engine::Component {
 
   void Delete(const std::vector<int>& list, int index);
   std::vector<PathRecord> FindPath(const std::vector<int>& list, int index) const;
-  void AddNewLife(engine::Node* block);
+  void AddNewLife(int slot);
   void Drop(const std::vector<sDropData>& dropList, const std::vector<int>& newList);
   void PlayDoubleAni();
   void OnRandomHeart();

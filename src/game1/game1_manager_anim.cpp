@@ -57,17 +57,14 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
     view->DelayMove(next, delay);
     end = std::max(end, delay + 0.1f);
   }
-  model_->IsPlaying(true);
   RefreshScore(true);
 
   auto seq = engine::Sequence::Create();
   seq->AppendInterval(end + 0.1f);
   seq->AppendCallback([this, index] {
     PlayDoubleAni();
-    G1Block* target = BlockAt(index);
-    if (target) target->setNum(model_->GetNumber(index));
-    AddNewLife(target ? target->GetNode() : nullptr);
-    model_->Down();
+    if (G1Block* target = BlockAt(index)) target->setNum(model_->GetNumber(index));
+    model_->Next();  // one piece back, then the fall
   });
   seq->SetTarget(gameBox);
 }
@@ -103,9 +100,7 @@ std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<i
   return out;
 }
 
-void Game1Manager::AddNewLife(engine::Node*) {
-  const int slot = model_->AddLife();
-  if (slot < 0) return;
+void Game1Manager::AddNewLife(int slot) {
   G1BlockEvent* view = CreateNewLife(model_->BloodList()[slot], bloodBox, slot);
   engine::Node* node = view->GetNode();
   engine::Node* anchor = bloodPosList[slot];
@@ -134,12 +129,10 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
     block->SetPosition(Game1DataLoader::kRows + entered[col]++, col);
     block->Move(idx);
   }
-  model_->IsPlaying(true);
   auto seq = engine::Sequence::Create();
   seq->AppendInterval(0.3f + 0.2f);
   seq->AppendCallback([this] {
-    model_->IsPlaying(false);
-    model_->AutoDelete();
+    model_->Next();  // the chain's next merge, or the heart
     GameOver();
   });
   seq->SetTarget(gameBox);
@@ -191,8 +184,7 @@ void Game1Manager::UseHeart(int idx) {
     heart->SetActive(false);
     G1Block* view = BlockAt(idx);
     if (!view) {
-      model_->HeartIndex(-1);
-      model_->AutoDelete();
+      model_->Next();
       GameOver();
       return;
     }
@@ -205,8 +197,7 @@ void Game1Manager::UseHeart(int idx) {
     engine::Scale(copy, 1.5f, 0.5f);
     ghost->FadeOut()->OnComplete([this, copy] {
       copy->Destroy();
-      model_->HeartIndex(-1);
-      model_->AutoDelete();
+      model_->Next();  // the heart is spent; the chain looks again
       GameOver();
     });
     PlayEffect("sound_eff_click_1");

@@ -93,7 +93,7 @@ class Game1Screen : public Harness {
   // Drags the next piece so that the piece itself (floating above the finger) ends at `at`.
   void DragPieceTo(engine::Vec2 at) { Drag(SlotPoint(0), at - engine::Vec2{0, Game1Manager::kDragLift}, 0.3); }
 
-  bool Idle() const { return !model->IsPlaying() && model->HeartIndex() == -1; }
+  bool Idle() const { return model->IsIdle(); }
   // Waits for the turn to end, then for the last fades.
   void Settle() {
     for (int i = 0; i < 300 && !Idle(); ++i) Wait(0.1);
