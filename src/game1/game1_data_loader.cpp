@@ -9,12 +9,12 @@
 #include "core/gm.h"
 #include "core/profile_text.h"
 #include "engine/random.h"
+#include "engine/template_props.h"
 #include "rewards/achive_data.h"
 #include "rewards/task_data.h"
 
 namespace {
 
-constexpr int kGameId = 1;
 constexpr const char* kGuideKey = "LocalData_guide_game0102";
 constexpr int kMergeSize = 3;
 constexpr int kMaxNewNumber = 5;  // new boards and refills draw 1 to 5
@@ -27,10 +27,6 @@ constexpr int kAchiveClears = 2;
 constexpr int kAchiveBestNumber = 3;
 constexpr int kAchiveProps = 4;
 constexpr int kAchiveBestScore = 5;
-
-constexpr int kBomb = 1;
-constexpr int kHammer = 2;
-constexpr int kStar = 3;
 
 // A restored chain ends long before this; it only guards against a table that keeps refilling groups.
 constexpr int kMaxRestoredSteps = 1000;
@@ -53,6 +49,12 @@ Game1DataLoader::Game1DataLoader() {
 
 Game1DataLoader::~Game1DataLoader() {
   if (m_instance == this) m_instance = nullptr;
+}
+
+void Game1DataLoader::Load(const nlohmann::json& props) {
+  m_heartRoll = engine::props::Int(props, "m_heartRoll", m_heartRoll);
+  m_heartAt = engine::props::Int(props, "m_heartAt", m_heartAt);
+  if (m_heartRoll < 1) throw engine::props::Error("m_heartRoll", "must be 1 or more");
 }
 
 void Game1DataLoader::Start() {
@@ -116,6 +118,10 @@ bool Game1DataLoader::IsGameOver() const {
   return std::all_of(bloodList.begin(), bloodList.end(), [](int v) { return v == 0; });
 }
 
+int Game1DataLoader::PropPrice(int prop) {
+  return prop >= kBomb && prop <= kStar ? Constant::COMMON_CONFIG_PROP[prop - 1] : 0;
+}
+
 std::vector<int> Game1DataLoader::GetDeletList(int idx) const {
   std::vector<int> list;
   if (IsIndex(idx)) FillDeleteList(list, idx);
@@ -138,7 +144,7 @@ void Game1DataLoader::StartNewGame() {
   gm.SetSavedGameID(kGameId);
   gm.ResetToNewGame();
   m_score = 0;
-  m_heartIndex = -1;
+  m_heartIndex = kNoHeart;
   m_maxScore = gm.GetScoreRecord(kGameId);
   map = {};
   InitNewGame();
@@ -191,7 +197,7 @@ void Game1DataLoader::Next() {
         if (slot >= 0) DoAddLifeHandle.Invoke(slot);
       }
       Down();
-      if (prop) m_curPropId = 0;
+      if (prop) m_curPropId = kNoProp;
       return;
     }
     case Step::AutoDelete:
@@ -199,7 +205,7 @@ void Game1DataLoader::Next() {
       AutoDelete();
       return;
     case Step::HeartDone:
-      m_heartIndex = -1;
+      m_heartIndex = kNoHeart;
       AutoDelete();
       return;
   }
@@ -369,7 +375,7 @@ void Game1DataLoader::InitBlood() { bloodList.assign(kQueue, 0); }
 std::vector<int> Game1DataLoader::Use(int idx) {
   std::vector<int> list;
   if (m_curPropId < kBomb || m_curPropId > kStar || !IsIndex(idx)) return list;
-  GM::GetInstance().ConsumeGEM(Constant::COMMON_CONFIG_PROP[m_curPropId - 1]);
+  GM::GetInstance().ConsumeGEM(PropPrice(m_curPropId));
   const int row = GetRow(idx), col = GetCol(idx);
   switch (m_curPropId) {
     case kBomb:
@@ -397,7 +403,7 @@ std::vector<int> Game1DataLoader::Use(int idx) {
 }
 
 void Game1DataLoader::UseHeart() {
-  if (m_heartIndex == -1) {
+  if (m_heartIndex == kNoHeart) {
     m_nextStep = Step::None;
     return;
   }
@@ -417,14 +423,14 @@ void Game1DataLoader::OnRandomHeart(int idx) {
 }
 
 bool Game1DataLoader::RollHeart(int idx) {
-  if (m_heartIndex != -1) return false;
-  if (Uniform(1, 99) < 97) return false;
+  if (m_heartIndex != kNoHeart) return false;
+  if (Uniform(1, m_heartRoll) < m_heartAt) return false;
   m_heartIndex = idx;
   return true;
 }
 
 void Game1DataLoader::AddScore(int number) {
-  m_score += 10 * number;
+  m_score += kScorePerNumber * number;
   if (m_score > m_maxScore) {
     m_maxScore = m_score;
     AchiveData::GetInstance().Add(kAchiveBestScore, m_maxScore, false);

@@ -26,10 +26,23 @@ class Game1DataLoader : public engine::Component {
     HeartDone,   // the heart raised a cell: it is spent, and the chain looks for a merge again
   };
 
+  static constexpr int kGameId = 1;  // game 1's number in the profile, the saved game and the game list
   static constexpr int kRows = 5;
   static constexpr int kCols = 5;
   static constexpr int kCells = kRows * kCols;
   static constexpr int kQueue = 5;
+  static constexpr int kScorePerNumber = 10;  // a merged-away cell of number n scores n x 10
+  static constexpr int kNoHeart = -1;         // HeartIndex() with no heart on the board
+  // CurPropId() values; a prop's price is PropPrice(id).
+  static constexpr int kNoProp = 0;
+  static constexpr int kBomb = 1;    // clears one cell (paid with a video)
+  static constexpr int kHammer = 2;  // clears the cell's row and column
+  static constexpr int kStar = 3;    // clears every cell of the cell's number
+  static constexpr int kProps = 3;
+  // Defaults of the template's heart odds: a merge brings a heart when a roll of 1 to m_heartRoll
+  // comes up m_heartAt or more (3 in 99).
+  static constexpr int kHeartRoll = 99;
+  static constexpr int kHeartAt = 97;
   using Board = std::array<std::array<int, kCols>, kRows>;  // [row][col], row 0 at the bottom
 
   struct SortMap {
@@ -47,6 +60,8 @@ class Game1DataLoader : public engine::Component {
   Game1DataLoader();
   ~Game1DataLoader() override;
   const char* TypeName() const override { return "Game1DataLoader"; }
+  // Template properties: the heart's odds "m_heartRoll" and "m_heartAt".
+  void Load(const nlohmann::json& props) override;
   // The board is set up in Awake already, so the screen's components find it ready in their Start.
   void Awake() override { Start(); }
   // Restores the saved board or deals a new one; runs once.
@@ -93,13 +108,15 @@ class Game1DataLoader : public engine::Component {
   int GetMapMaxNumber() const;
   // Every queue slot is empty.
   bool IsGameOver() const;
+  // The gems a prop costs (kBomb to kStar).
+  static int PropPrice(int prop);
   // The connected cells of idx's number: idx first, then in depth-first order (left, right, down, up).
   std::vector<int> GetDeletList(int idx) const;
   void FillDeleteList(std::vector<int>& list, int idx) const;
 
   // The turn. Input counts only while the board is idle: nothing playing and no heart pending;
   // input at any other time is ignored, never queued.
-  bool IsIdle() const { return !isPlaying && m_heartIndex == -1; }
+  bool IsIdle() const { return !isPlaying && m_heartIndex == kNoHeart; }
   // A move: the next piece goes onto the cell and the turn waits for Delete (the piece's flight).
   // False, and nothing changes, when the board is not idle, the cell is off it or the queue is empty.
   bool PutBlood(int index);
@@ -180,8 +197,10 @@ class Game1DataLoader : public engine::Component {
   int m_maxScore = 0;
   Board map{};
   std::vector<int> bloodList;
-  int m_curPropId = 0;
-  int m_heartIndex = -1;
+  int m_curPropId = kNoProp;
+  int m_heartIndex = kNoHeart;
+  int m_heartRoll = kHeartRoll;
+  int m_heartAt = kHeartAt;
   bool m_started = false;
   Step m_nextStep = Step::None;
   int m_putIndex = -1;        // the cell the flying piece lands on

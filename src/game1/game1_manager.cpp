@@ -7,7 +7,6 @@
 
 #include "ads/ads_control.h"
 #include "core/audio_manager.h"
-#include "core/constant.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
 #include "core/language.h"
@@ -21,6 +20,7 @@
 #include "engine/text.h"
 #include "game1/g1_block.h"
 #include "game1/g1_block_event.h"
+#include "game1/g1_piece.h"
 #include "game1/game1_data_loader.h"
 #include "platform/settings_store.h"
 #include "shell/game_list.h"
@@ -57,9 +57,19 @@ constexpr const char* kLifePrefab = "Prefabs/G00105";
 constexpr const char* kTipPrefab = "Prefabs/G00106";
 constexpr const char* kGuideTip = "TXT_NO_70507";
 
-constexpr int kBomb = 1;
-constexpr int kHammer = 2;
-constexpr int kStar = 3;
+constexpr int kBomb = Game1DataLoader::kBomb;
+constexpr int kHammer = Game1DataLoader::kHammer;
+constexpr int kStar = Game1DataLoader::kStar;
+
+constexpr float kFingerBob = 10;            // the guide's finger bobs this far, half a second each way
+constexpr float kFlightSeconds = 0.2f;      // a placed piece flying to its cell; the queue moves up as long
+constexpr float kLandGrowSeconds = 0.5f;    // the landed piece grows over its cell while it fades
+constexpr float kPropSettleSeconds = 0.5f;  // the cleared cells burst before the board falls
+// A prop picture falls from this height at this speed (units per second) onto its cell.
+constexpr float kPropFromY = 700;
+constexpr float kPropFallSpeed = 800;
+constexpr float kHammerBeside = 80;  // the hammer lands beside the cell so that its head strikes it
+constexpr float kStarBurst = 15;     // the star's flash grows to this scale while it fades
 
 engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
 
@@ -88,10 +98,14 @@ void Game1Manager::Load(const nlohmann::json& props) {
   for (const Field& f : kFields) paths_[f.name] = engine::props::String(props, f.name, f.path);
   const auto slots = PathList(props, "bloodPosList", {std::begin(kSlotPaths), std::end(kSlotPaths)});
   const auto fly = PathList(props, "m_img_props", {std::begin(kPropPaths), std::end(kPropPaths)});
-  if (slots.size() != 5) throw engine::props::Error("bloodPosList", "must name the five queue slots");
-  if (fly.size() != 3) throw engine::props::Error("m_img_props", "must name the bomb, hammer and star pictures");
+  if (slots.size() != Game1DataLoader::kQueue)
+    throw engine::props::Error("bloodPosList", "must name the five queue slots");
+  if (fly.size() != Game1DataLoader::kProps)
+    throw engine::props::Error("m_img_props", "must name the bomb, hammer and star pictures");
   for (size_t i = 0; i < slots.size(); ++i) paths_["slot" + std::to_string(i)] = slots[i];
   for (size_t i = 0; i < fly.size(); ++i) paths_["prop" + std::to_string(i)] = fly[i];
+  m_tipSeconds = engine::props::Float(props, "m_tipSeconds", m_tipSeconds);
+  m_maxFinishOffers = engine::props::Int(props, "m_maxFinishOffers", m_maxFinishOffers);
 }
 
 void Game1Manager::Awake() {
@@ -103,11 +117,11 @@ void Game1Manager::Awake() {
   };
   for (const Field& f : kFields) this->*f.member = find(f.name);
   bloodPosList.clear();
-  for (int i = 0; i < 5; ++i) bloodPosList.push_back(find("slot" + std::to_string(i)));
+  for (int i = 0; i < Game1DataLoader::kQueue; ++i) bloodPosList.push_back(find("slot" + std::to_string(i)));
   m_img_props.clear();
-  for (int i = 0; i < 3; ++i) m_img_props.push_back(find("prop" + std::to_string(i)));
+  for (int i = 0; i < Game1DataLoader::kProps; ++i) m_img_props.push_back(find("prop" + std::to_string(i)));
   // Wired here rather than bound by name: a chosen prop's button is lifted out of this screen.
-  for (int id = 1; id <= 3; ++id) {
+  for (int id = kBomb; id <= kStar; ++id) {
     engine::Node* item = m_pannel_props->Find("item" + std::to_string(id));
     auto* button = item ? item->GetComponent<engine::Button>() : nullptr;
     if (!button) throw engine::AssetError(m_pannel_props->Path(), "the props panel has no button item" + std::to_string(id));
@@ -119,13 +133,13 @@ void Game1Manager::Awake() {
   model_->Start();  // the board is ready before the views are built
   m_instance = this;
 
-  // Prices come from the table the model charges from.
+  // Prices come from the table the model charges from; the bomb is paid with a video.
   for (int id = kHammer; id <= kStar; ++id)
     if (engine::Node* price = m_pannel_props->Find("item" + std::to_string(id) + "/price/txt"))
-      if (auto* label = price->GetComponent<engine::Text>()) label->SetText(std::to_string(Constant::COMMON_CONFIG_PROP[id - 1]));
+      if (auto* label = price->GetComponent<engine::Text>()) label->SetText(std::to_string(Game1DataLoader::PropPrice(id)));
 
   Game1DataLoader* model = model_;
-  BoardHandlers& board = GameList::Board(1);
+  BoardHandlers& board = GameList::Board(Game1DataLoader::kGameId);
   board.StartNewGame = [model](int) { model->StartNewGame(); };
   board.OnClickReturnHandle = [this](GameList* page) { OnClickReturnHandle.Invoke(page); };
   MainScene::Game1PropNumber = [model] { return model->CurPropId(); };
@@ -140,7 +154,7 @@ void Game1Manager::Awake() {
 
 void Game1Manager::OnDestroy() {
   events_.clear();
-  BoardHandlers& board = GameList::Board(1);
+  BoardHandlers& board = GameList::Board(Game1DataLoader::kGameId);
   board.StartNewGame = nullptr;
   board.OnClickReturnHandle = nullptr;
   MainScene::Game1PropNumber = nullptr;
@@ -171,8 +185,8 @@ engine::Vec2 Game1Manager::ScreenPoint(engine::Node* n) const { return Screen()-
 
 int Game1Manager::CellAt(engine::Vec2 local, engine::Vec2 boardSize) {
   if (std::fabs(local.x) > boardSize.x * 0.5f || std::fabs(local.y) > boardSize.y * 0.5f) return -1;
-  const int col = static_cast<int>(std::floor((local.x + boardSize.x * 0.5f) / 120.0f));
-  const int row = static_cast<int>(std::floor((local.y + boardSize.y * 0.5f) / 120.0f));
+  const int col = static_cast<int>(std::floor((local.x + boardSize.x * 0.5f) / g1piece::kCell));
+  const int row = static_cast<int>(std::floor((local.y + boardSize.y * 0.5f) / g1piece::kCell));
   if (!Game1DataLoader::IsInside(row, col)) return -1;
   return Game1DataLoader::GetIndex(row, col);
 }
@@ -264,7 +278,7 @@ void Game1Manager::runGuide() {
     return;
   }
   std::vector<engine::Node*> lifted;
-  for (int idx : {11, 12, 13})
+  for (int idx : kGuideCells)
     if (blocks[idx]) lifted.push_back(blocks[idx]);
   if (bloodList[0]) lifted.push_back(bloodList[0]->GetNode());
   ToMask(lifted, kGuideTip, false, {});
@@ -276,7 +290,7 @@ void Game1Manager::runGuide() {
   finger->SetPosition(home);
   finger->SetActive(true);
   auto bob = engine::Sequence::Create();
-  bob->Append(engine::MoveY(finger, home.y - 10, 0.5f));
+  bob->Append(engine::MoveY(finger, home.y - kFingerBob, 0.5f));
   bob->Append(engine::MoveY(finger, home.y, 0.5f));
   bob->SetLoops(-1)->SetTarget(finger);
 }
@@ -326,7 +340,7 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   flying->SetEnabled(false);  // while it fades over the cell it must not take the next tap
   dragging_ = nullptr;
   auto seq = engine::Sequence::Create();
-  seq->Append(engine::Move(fly, ScreenPoint(toObj), 0.2f));
+  seq->Append(engine::Move(fly, ScreenPoint(toObj), kFlightSeconds));
   seq->AppendCallback([this, toObj, index, n] {
     if (n < 1) {
       FreeBlock(toObj);
@@ -340,8 +354,8 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   });
   if (n > 0) {
     seq->AppendCallback([flying, target] { flying->FadeOut(target->GetCurrentColor()); });
-    seq->Append(engine::Scale(fly, 1.5f, 0.5f));
-    seq->AppendInterval(0.3f);  // the fade runs 0.8 s
+    seq->Append(engine::Scale(fly, 1.5f, kLandGrowSeconds));
+    seq->AppendInterval(g1piece::kFadeSeconds - kLandGrowSeconds);  // the rest of its fade
   }
   seq->OnComplete([fly] { fly->Destroy(); });
   seq->SetTarget(fly);
@@ -352,8 +366,8 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
     if (!view) continue;
     engine::Node* node = view->GetNode();
     Tweens().KillTarget(node);
-    engine::Move(node, bloodPosList[i - 1]->Position(), 0.2f);
-    auto grow = engine::Scale(node, bloodPosList[i - 1]->Scale(), 0.2f);
+    engine::Move(node, bloodPosList[i - 1]->Position(), kFlightSeconds);
+    auto grow = engine::Scale(node, bloodPosList[i - 1]->Scale(), kFlightSeconds);
     if (i == 1) grow->OnComplete([view] { view->DisableDrag(false); });
   }
   bloodList[Game1DataLoader::kQueue - 1] = nullptr;
@@ -424,7 +438,7 @@ void Game1Manager::OnClickBlock(engine::Node* block) {
   G1Block* view = block ? block->GetComponent<G1Block>() : nullptr;
   if (!view || !Idle()) return;
   const int prop = model_->CurPropId();
-  if (prop == 0) {
+  if (prop == Game1DataLoader::kNoProp) {
     // The guide teaches the centre cell: the other lifted cells only show what it joins.
     if (m_guideStatus == 0 && view->Index() != kGuideCell) return;
     MoveBloodToMap(block);
@@ -463,20 +477,20 @@ void Game1Manager::UseProps(engine::Node* block) {
       blocks[i] = nullptr;
     }
     auto wait = engine::Sequence::Create();
-    wait->AppendInterval(0.5f);
+    wait->AppendInterval(kPropSettleSeconds);
     wait->AppendCallback([this] { model_->Next(); });  // the fall; the prop is spent
     wait->SetTarget(gameBox);
   });
 }
 
 void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<void()> callfunc) {
-  if (propID < 1 || propID > 3) return;
+  if (propID < kBomb || propID > kStar) return;
   engine::Node* prop = m_img_props[propID - 1];
   const engine::Vec2 target = ScreenPoint(toBlock);
   Tweens().KillTarget(prop);
-  prop->SetPosition({target.x, 700});
+  prop->SetPosition({target.x, kPropFromY});
   prop->SetActive(true);
-  const float t = std::fabs(target.y - 700) / 800.0f;
+  const float t = std::fabs(target.y - kPropFromY) / kPropFallSpeed;
   auto seq = engine::Sequence::Create();
   switch (propID) {
     case kBomb:
@@ -484,10 +498,10 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
       break;
     case kHammer:
       prop->SetRotation(0);
-      seq->Append(engine::Move(prop, target + engine::Vec2{80, 0}, t)->SetEase(engine::Ease::OutBounce));
+      seq->Append(engine::Move(prop, target + engine::Vec2{kHammerBeside, 0}, t)->SetEase(engine::Ease::OutBounce));
       seq->AppendInterval(0.2f);
-      seq->Append(engine::RotateBy(prop, -50, 0.2f));
-      seq->Append(engine::RotateBy(prop, 90, 0.1f));
+      seq->Append(engine::RotateBy(prop, -50, 0.2f));  // raised,
+      seq->Append(engine::RotateBy(prop, 90, 0.1f));   // and down on the cell
       break;
     default:
       prop->SetScale(1);
@@ -498,7 +512,7 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
       seq->AppendInterval(0.2f);
       // Grown fifteen times the star would be rasterised huge; a plain flash grows in its place.
       seq->AppendCallback([prop] { ShowStarFlash(prop, true); });
-      seq->Append(engine::Scale(prop, 15, 0.5f));
+      seq->Append(engine::Scale(prop, kStarBurst, 0.5f));
       seq->Insert(t + 0.2f, engine::FadeOpacity(prop, 0, 0.5f));
       break;
   }
@@ -516,13 +530,13 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
 
 void Game1Manager::OnClickProp(int type) {
   m_markTips = true;
-  if (!Idle() || type < 1 || type > 3) return;
-  if (model_->CurPropId() != 0) {
-    model_->CurPropId(0);
+  if (!Idle() || type < kBomb || type > kStar) return;
+  if (model_->CurPropId() != Game1DataLoader::kNoProp) {
+    model_->CurPropId(Game1DataLoader::kNoProp);
     ControlPropsPannel(true);
     return;
   }
-  if (!GM::GetInstance().isFullGEM(Constant::COMMON_CONFIG_PROP[type - 1])) {
+  if (!GM::GetInstance().isFullGEM(Game1DataLoader::PropPrice(type))) {
     ToastManager::Show("TXT_NO_50001", true);
     return;
   }
@@ -555,8 +569,8 @@ void Game1Manager::ControlPropsPannel(bool isDel) {
 }
 
 void Game1Manager::CancelProp() {
-  if (model_->CurPropId() == 0 && m_tranformObjs.empty()) return;
-  model_->CurPropId(0);
+  if (model_->CurPropId() == Game1DataLoader::kNoProp && m_tranformObjs.empty()) return;
+  model_->CurPropId(Game1DataLoader::kNoProp);
   ControlPropsPannel(true);
 }
 
@@ -569,7 +583,7 @@ void Game1Manager::OnClickReturn(GameList* obj) {
   CancelProp();
   auto reset = [] {
     GM& gm = GM::GetInstance();
-    gm.SaveScore(1, 0);
+    gm.SaveScore(Game1DataLoader::kGameId, 0);
     gm.SetSavedGameID(0);
     gm.ResetToNewGame();
     gm.ResetConsumeCount();
@@ -599,7 +613,7 @@ void Game1Manager::Update(float dt) {
   const bool lastPiece = life.size() < 2 || life[1] == 0;
   if (!lastPiece || !m_markTips) return;
   m_tips_time += dt;
-  if (m_tips_time < kTipSeconds) return;
+  if (m_tips_time < m_tipSeconds) return;
   m_tips_time = 0;
   m_markTips = false;
   OpenTip();

@@ -40,14 +40,18 @@ class Game1Manager : public engine::Component {
 
   static constexpr const char* kGuideKey = "LocalData_guide_game0102";
   static constexpr float kDragLift = 100;   // a dragged piece floats this far above the finger
-  static constexpr float kTipSeconds = 30;  // idle time before the bomb is offered
   static constexpr int kGuideCell = 12;
+  // Lifted over the guide's dimming: the centre cell and the two the first move merges with.
+  static constexpr int kGuideCells[] = {11, kGuideCell, 13};
+  // Defaults of the template's m_tipSeconds and m_maxFinishOffers.
+  static constexpr float kTipSeconds = 30;
   static constexpr int kMaxFinishOffers = 1000;
 
   static Game1Manager* GetInstance() { return m_instance; }
   static void ResetForTests() { m_instance = nullptr; }
 
-  // Template properties: node paths of the fields below, under their own names.
+  // Template properties: node paths of the fields below, under their own names, and the tuning
+  // values m_tipSeconds and m_maxFinishOffers.
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void Update(float dt) override;
@@ -119,6 +123,8 @@ class Game1Manager : public engine::Component {
   float m_tips_time = 0;
   bool m_markTips = true;
   int m_guideStatus = 0;
+  float m_tipSeconds = kTipSeconds;          // idle time with one piece left before the bomb is offered
+  int m_maxFinishOffers = kMaxFinishOffers;  // continue offers in one game before the result panel comes
 
  private:
   Game1DataLoader* Model() const { return model_; }

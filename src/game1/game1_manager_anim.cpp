@@ -13,6 +13,7 @@
 #include "game1/g1_block_event.h"
 #include "game1/finish.h"
 #include "game1/g1_dialog.h"
+#include "game1/g1_piece.h"
 #include "game1/g1_ui_manager.h"
 #include "game1/game1_data_loader.h"
 #include "game1/game1_manager.h"
@@ -23,12 +24,15 @@ namespace {
 
 constexpr const char* kNewNumberPrefab = "Prefabs/G00104";
 constexpr const char* kBlockPrefab = "Prefabs/G00101";
-constexpr float kHeartHop = 10;  // the heart's small hop on its way to the raised cell
+constexpr float kHeartHop = 10;                      // the heart's small hop on its way to the raised cell
+constexpr float kMergeStep = g1piece::kStepSeconds;  // one cell of a merging piece's path
+constexpr float kDropRest = 0.2f;                    // after the fall, a rest before the chain looks again
+constexpr int kGroupedFrom = 1000;                   // scores from here on are shown with a group separator
 
 engine::Resources& Res() { return engine::Engine::Current().GetResources(); }
 engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
 
-std::string ScoreText(int score) { return OverlayNumber::Format(score < 1000 ? "{0}" : "{0:0,00}", score); }
+std::string ScoreText(int score) { return OverlayNumber::Format(score < kGroupedFrom ? "{0}" : "{0:0,00}", score); }
 
 }  // namespace
 
@@ -53,14 +57,14 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
     const int left = Game1DataLoader::GetCol(p.idx) - p.nodes[0].x;
     const int bottom = Game1DataLoader::GetRow(p.idx) - p.nodes[0].y;
     const int next = Game1DataLoader::GetIndex(bottom + p.nodes[1].y, left + p.nodes[1].x);
-    const float delay = static_cast<float>(longest - p.nodes.size()) * 0.1f;
+    const float delay = static_cast<float>(longest - p.nodes.size()) * kMergeStep;
     view->DelayMove(next, delay);
-    end = std::max(end, delay + 0.1f);
+    end = std::max(end, delay + kMergeStep);
   }
   RefreshScore(true);
 
   auto seq = engine::Sequence::Create();
-  seq->AppendInterval(end + 0.1f);
+  seq->AppendInterval(end + kMergeStep);
   seq->AppendCallback([this, index] {
     PlayDoubleAni();
     if (G1Block* target = BlockAt(index)) target->setNum(model_->GetNumber(index));
@@ -72,7 +76,7 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
 std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<int>& list, int index) const {
   std::vector<PathRecord> out;
   if (list.empty()) return out;
-  int left = 4, right = 0, bottom = 4, top = 0;
+  int left = Game1DataLoader::kCols - 1, right = 0, bottom = Game1DataLoader::kRows - 1, top = 0;
   for (int i : list) {
     left = std::min(left, Game1DataLoader::GetCol(i));
     right = std::max(right, Game1DataLoader::GetCol(i));
@@ -130,7 +134,7 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
     block->Move(idx);
   }
   auto seq = engine::Sequence::Create();
-  seq->AppendInterval(0.3f + 0.2f);
+  seq->AppendInterval(g1piece::kMoveSeconds + kDropRest);
   seq->AppendCallback([this] {
     model_->Next();  // the chain's next merge, or the heart
     GameOver();
@@ -141,7 +145,7 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
 // ---- decorations of a turn ----
 
 void Game1Manager::PlayDoubleAni() {
-  if (m_dobleTotal <= 1) return;
+  if (m_dobleTotal <= 1) return;  // the badge counts the merges of one move from the second on
   engine::Node* badge = m_img_double;
   if (engine::Node* txt = badge->Find("txt"))
     if (auto* label = txt->GetComponent<engine::Text>()) label->SetText(OverlayNumber::Format("{0}", m_dobleTotal));
@@ -239,14 +243,14 @@ void Game1Manager::ShowDialog(engine::Node* dialog) {
 }
 
 void Game1Manager::GameOver() {
-  if (model_->IsPlaying() || model_->HeartIndex() != -1 || !model_->IsGameOver()) return;
+  if (!model_->IsIdle() || !model_->IsGameOver()) return;
   DialogManager* dialogs = DialogManager::GetInstance();
   if (!dialogs) return;
   m_markTips = false;
-  if (model_->FinishCount() < kMaxFinishOffers) {
+  if (model_->FinishCount() < m_maxFinishOffers) {
     model_->FinishCount(model_->FinishCount() + 1);
     engine::Node* dialog = dialogs->Create(Finish::kPrefab);
-    if (auto* finish = dialog->GetComponent<Finish>()) finish->Load(1, model_->GetMapMaxNumber());
+    if (auto* finish = dialog->GetComponent<Finish>()) finish->Load(Game1DataLoader::kGameId, model_->GetMapMaxNumber());
     ShowDialog(dialog);
     return;
   }
@@ -261,7 +265,7 @@ void Game1Manager::OpenTip() {
   engine::Node* dialog = dialogs->Create(G1Dialog::kPrefab);
   if (auto* tip = dialog->GetComponent<G1Dialog>()) {
     tip->OnClickAdsHandle = [this] {
-      OnClickProp(1);
+      OnClickProp(Game1DataLoader::kBomb);
       m_markTips = false;
     };
     tip->OnClickCloseHandle = [this] { m_markTips = true; };

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/template_props.h"
 #include "game1_fixture.h"
 
 namespace game1_test {
@@ -387,6 +389,18 @@ TEST_F(Game1ModelTest, AHeartAppearsOnAboutThreeMergesInANinetyNineAndNeverWhile
   EXPECT_EQ(screen.heartsShown, hearts);
   EXPECT_GT(hearts, 50);  // 3000 x 3 / 99 is about 91
   EXPECT_LT(hearts, 140);
+}
+
+TEST_F(Game1ModelTest, TheHeartsOddsComeFromTheTemplate) {
+  auto model = Model(kBackground);
+  model->Load({{"m_heartRoll", 1}, {"m_heartAt", 1}});  // every roll
+  model->OnRandomHeart(7);
+  EXPECT_EQ(model->HeartIndex(), 7);
+  model->HeartIndex(-1);
+  model->Load({{"m_heartAt", 2}});  // out of reach of a roll of 1 to 1
+  for (int roll = 0; roll < 200; ++roll) model->OnRandomHeart(7);
+  EXPECT_EQ(model->HeartIndex(), -1);
+  EXPECT_THROW(model->Load({{"m_heartRoll", 0}}), engine::TemplateError);
 }
 
 // ---- the queue ----

@@ -397,7 +397,7 @@ TEST_F(Game1Screen, TheLastPieceWithoutAMergeEndsTheGameWithTheContinueOffer) {
   // After a thousand offers the result panel comes instead.
   DialogManager::GetInstance()->Close();
   SetBoard(kCalm, {1});
-  model->FinishCount(Game1Manager::kMaxFinishOffers);
+  model->FinishCount(screen->m_maxFinishOffers);
   game->Tap(CellPoint(24));
   Wait(0.3);
   ASSERT_NE(TopDialog(), nullptr);
