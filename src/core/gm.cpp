@@ -213,6 +213,12 @@ int GM::GetG003ScoreRecord(int LvID) {
 bool GM::isFirstGame() { return Store().GetInt(kFirstGame, 0) == 0; }
 void GM::SetFristGame() { Store().SetInt(kFirstGame, 1); }
 
+int GM::GetGuideStatus(const char* key) {
+  if (!engine::Engine::HasCurrent()) return 0;
+  platform::SettingsStore* store = engine::Engine::Current().GetServices().store;
+  return store ? store->GetInt(key, 0) : 0;
+}
+
 bool GM::IsFirstFinishGame() { return Store().GetInt(kFirstFinish, 0) < 2; }
 
 void GM::SetFirstFinishGame() {

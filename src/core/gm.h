@@ -67,6 +67,8 @@ class GM {
   // Flags and dates.
   bool isFirstGame();
   void SetFristGame();
+  // The stored step of a once-only guide (0: not played yet); 0 as well with no store to read.
+  int GetGuideStatus(const char* key);
   bool IsFirstFinishGame();
   void SetFirstFinishGame();
   bool isFirstShare();

@@ -16,6 +16,7 @@
 #include "engine/text.h"
 #include "game1/g1_piece.h"
 #include "game1/game1_data_loader.h"
+#include "game1/game1_manager.h"
 
 void G1Block::Load(const nlohmann::json& props) {
   colors = engine::props::ColourList(props, "colors");
@@ -34,8 +35,8 @@ void G1Block::Awake() {
   if (!img_block || !img_block->GetComponent<engine::RoundedRect>())
     throw engine::AssetError(GetNode()->Path(), "a game 1 piece needs its tile \"" + blockPath_ + "\"");
   if (!Label()) throw engine::AssetError(GetNode()->Path(), "a game 1 piece needs its number \"" + textPath_ + "\"");
-  if (colors.size() != 20) throw engine::AssetError(GetNode()->Path(), "a game 1 piece needs 20 colours");
-  if (img_mask && boxSprite.size() != 4)
+  if (colors.size() != g1piece::kColours) throw engine::AssetError(GetNode()->Path(), "a game 1 piece needs 20 colours");
+  if (img_mask && boxSprite.size() != kCrowns)
     throw engine::AssetError(GetNode()->Path(), "a game 1 piece needs 4 crown pictures");
   setNum(number);
 }
@@ -45,13 +46,13 @@ engine::Text* G1Block::Label() const { return txt_number ? txt_number->GetCompon
 engine::Button* G1Block::GetButton() const { return GetNode()->GetComponent<engine::Button>(); }
 
 int G1Block::ColorIndex(int n) {
-  const int c = n < 0 ? n + 10 : n;
-  return std::abs(c % 20);
+  const int c = n < 0 ? n + kNegativeShift : n;
+  return std::abs(c % g1piece::kColours);
 }
 
 int G1Block::CrownIndex(int n) {
-  if (n % 5 != 0) return -1;
-  switch (n / 5) {
+  if (n % kCrownStep != 0) return -1;
+  switch (n / kCrownStep) {
     case 1: return -1;
     case 2: return 0;
     case 3: return 1;
@@ -98,17 +99,17 @@ engine::Vec2 G1Block::GetToPosition(int row, int col) { return g1piece::CellPosi
 
 engine::TweenPtr G1Block::Move(int idx) {
   index = idx;
-  return engine::Move(GetNode(), GetToPosition(idx), 0.3f);
+  return engine::Move(GetNode(), GetToPosition(idx), g1piece::kMoveSeconds);
 }
 
 engine::TweenPtr G1Block::DelayMove(int idx, float time) {
   engine::Node* node = GetNode();
-  return engine::Move(node, GetToPosition(idx), 0.1f)->SetDelay(time)->OnComplete([node] {
-    if (Game1DataLoader* model = Game1DataLoader::GetInstance()) model->FreeBlock(node);
+  return engine::Move(node, GetToPosition(idx), g1piece::kStepSeconds)->SetDelay(time)->OnComplete([node] {
+    if (Game1Manager* screen = Game1Manager::GetInstance()) screen->FreeBlock(node);
   });
 }
 
-void G1Block::ShowScore() { g1piece::ShowScore(GetNode(), prefabScore, number * 10); }
+void G1Block::ShowScore() { g1piece::ShowScore(GetNode(), prefabScore, number * Game1DataLoader::kScorePerNumber); }
 
 engine::SequencePtr G1Block::FadeOut() { return g1piece::FadeOut(GetNode(), txt_number); }
 
@@ -123,9 +124,9 @@ void G1Block::ShowSymbol() {
 
 void G1Block::OnClick() {
   Game1DataLoader* model = Game1DataLoader::GetInstance();
-  if (!model || model->IsPlaying() || model->HeartIndex() != -1 || model->IsGameOver()) return;
+  if (!model || !model->IsIdle() || model->IsGameOver()) return;
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_click_1");
-  model->DoClickBlock.Invoke(GetNode());
+  if (Game1Manager* screen = Game1Manager::GetInstance()) screen->DoClickBlock.Invoke(GetNode());
 }
 
 void G1Block::RemoveClick() {

@@ -19,6 +19,10 @@ class Text;
 // node paths "img_block", "txt_number", "img_mask" and the pop-up template "prefabScore".
 class G1Block : public engine::Component, public G1BlockView {
  public:
+  static constexpr std::size_t kCrowns = 4;
+  static constexpr int kCrownStep = 5;       // crowns sit on multiples of 5
+  static constexpr int kNegativeShift = 10;  // a negative number takes the colour 10 above it
+
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   const char* TypeName() const override { return "G1Block"; }
@@ -34,9 +38,9 @@ class G1Block : public engine::Component, public G1BlockView {
   void SetPosition(int row, int col);
   static engine::Vec2 GetToPosition(int index);
   static engine::Vec2 GetToPosition(int row, int col);
-  // Slides to the cell in 0.3 s and takes it as its index.
+  // Slides to the cell in g1piece::kMoveSeconds and takes it as its index.
   engine::TweenPtr Move(int index);
-  // After `time`, slides to the cell in 0.1 s and then goes back to the model's pool.
+  // After `time`, slides to the cell in g1piece::kStepSeconds and then goes back to the play screen's pool.
   engine::TweenPtr DelayMove(int index, float time);
   void ShowScore();
   engine::SequencePtr FadeOut();

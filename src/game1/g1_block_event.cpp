@@ -12,6 +12,7 @@
 #include "engine/template_props.h"
 #include "engine/text.h"
 #include "game1/g1_piece.h"
+#include "game1/game1_data_loader.h"
 
 void G1BlockEvent::Load(const nlohmann::json& props) {
   colors = engine::props::ColourList(props, "colors");
@@ -27,13 +28,15 @@ void G1BlockEvent::Awake() {
   if (!img_block || !img_block->GetComponent<engine::RoundedRect>())
     throw engine::AssetError(GetNode()->Path(), "a game 1 queue piece needs its tile \"" + blockPath_ + "\"");
   if (!Label()) throw engine::AssetError(GetNode()->Path(), "a game 1 queue piece needs its number \"" + textPath_ + "\"");
-  if (colors.size() != 20) throw engine::AssetError(GetNode()->Path(), "a game 1 queue piece needs 20 colours");
+  if (colors.size() != g1piece::kColours)
+    throw engine::AssetError(GetNode()->Path(), "a game 1 queue piece needs 20 colours");
   setNum(number);
 }
 
 engine::Text* G1BlockEvent::Label() const { return txt_number ? txt_number->GetComponent<engine::Text>() : nullptr; }
 
-int G1BlockEvent::ColorIndex(int n) { return (((n + 2) % 20) + 20) % 20; }
+// Two above the amount, so that -2 is the first entry.
+int G1BlockEvent::ColorIndex(int n) { return (((n + 2) % g1piece::kColours) + g1piece::kColours) % g1piece::kColours; }
 
 std::string G1BlockEvent::Symbol(int n) { return n > 0 ? "+" + std::to_string(n) : "-" + std::to_string(std::abs(n)); }
 
@@ -61,15 +64,17 @@ engine::Vec2 G1BlockEvent::GetToPosition(int row, int col) { return g1piece::Cel
 
 engine::TweenPtr G1BlockEvent::Move(int idx) {
   index = idx;
-  return engine::Move(GetNode(), GetToPosition(idx), 0.3f);
+  return engine::Move(GetNode(), GetToPosition(idx), g1piece::kMoveSeconds);
 }
 
 engine::TweenPtr G1BlockEvent::DelayMove(int idx, float time) {
   engine::Node* node = GetNode();
-  return engine::Move(node, GetToPosition(idx), 0.1f)->SetDelay(time)->OnComplete([node] { node->Destroy(); });
+  return engine::Move(node, GetToPosition(idx), g1piece::kStepSeconds)->SetDelay(time)->OnComplete([node] {
+    node->Destroy();
+  });
 }
 
-void G1BlockEvent::ShowScore() { g1piece::ShowScore(GetNode(), prefabScore, number * 10); }
+void G1BlockEvent::ShowScore() { g1piece::ShowScore(GetNode(), prefabScore, number * Game1DataLoader::kScorePerNumber); }
 
 engine::SequencePtr G1BlockEvent::FadeOut(const engine::Color& color) {
   img_block->GetComponent<engine::RoundedRect>()->SetFill(color);

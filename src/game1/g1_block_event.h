@@ -37,10 +37,10 @@ class G1BlockEvent : public engine::Component, public engine::PointerHandler {
   static engine::Vec2 GetToPosition(int index);
   static engine::Vec2 GetToPosition(int row, int col);
   engine::TweenPtr Move(int index);
-  // After `time`, slides to the cell in 0.1 s and is destroyed (queue views are not pooled).
+  // After `time`, slides to the cell in g1piece::kStepSeconds and is destroyed (queue views are not pooled).
   engine::TweenPtr DelayMove(int index, float time);
   void ShowScore();
-  // Takes `color`, hides the text and fades to nothing in 0.8 s.
+  // Takes `color`, hides the text and fades to nothing in g1piece::kFadeSeconds.
   engine::SequencePtr FadeOut(const engine::Color& color);
   void StopFade();
   engine::Color GetCurrentColor() const;

@@ -43,7 +43,7 @@ void ShowScore(engine::Node* piece, const std::string& prefab, int value) {
 engine::SequencePtr FadeOut(engine::Node* piece, engine::Node* text) {
   if (text) text->SetActive(false);
   auto seq = engine::Sequence::Create();
-  seq->Append(engine::FadeOpacity(piece, 0, 0.8f));
+  seq->Append(engine::FadeOpacity(piece, 0, kFadeSeconds));
   seq->SetTarget(piece);
   return seq;
 }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kId = 1;
+constexpr int kId = Game1DataLoader::kGameId;
 constexpr const char* kLessonPage = "G00103";
 constexpr const char* kResultPrefab = "Prefabs/G00102";
 

@@ -4,35 +4,29 @@
 #include <algorithm>
 #include <iostream>
 
-#include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/constant.h"
 #include "core/gm.h"
 #include "core/profile_text.h"
-#include "engine/engine.h"
 #include "engine/random.h"
-#include "platform/settings_store.h"
+#include "engine/template_props.h"
 #include "rewards/achive_data.h"
 #include "rewards/task_data.h"
 
 namespace {
 
-constexpr int kGameId = 1;
 constexpr const char* kGuideKey = "LocalData_guide_game0102";
 constexpr int kMergeSize = 3;
 constexpr int kMaxNewNumber = 5;  // new boards and refills draw 1 to 5
 constexpr int kRecordAnnounced = 6;
 
 constexpr int kTaskClears = 100101;
+constexpr int kTaskPieces = 100102;
 constexpr int kTaskBestNumber = 100103;
 constexpr int kAchiveClears = 2;
 constexpr int kAchiveBestNumber = 3;
 constexpr int kAchiveProps = 4;
 constexpr int kAchiveBestScore = 5;
-
-constexpr int kBomb = 1;
-constexpr int kHammer = 2;
-constexpr int kStar = 3;
 
 // A restored chain ends long before this; it only guards against a table that keeps refilling groups.
 constexpr int kMaxRestoredSteps = 1000;
@@ -55,6 +49,12 @@ Game1DataLoader::Game1DataLoader() {
 
 Game1DataLoader::~Game1DataLoader() {
   if (m_instance == this) m_instance = nullptr;
+}
+
+void Game1DataLoader::Load(const nlohmann::json& props) {
+  m_heartRoll = engine::props::Int(props, "m_heartRoll", m_heartRoll);
+  m_heartAt = engine::props::Int(props, "m_heartAt", m_heartAt);
+  if (m_heartRoll < 1) throw engine::props::Error("m_heartRoll", "must be 1 or more");
 }
 
 void Game1DataLoader::Start() {
@@ -118,6 +118,10 @@ bool Game1DataLoader::IsGameOver() const {
   return std::all_of(bloodList.begin(), bloodList.end(), [](int v) { return v == 0; });
 }
 
+int Game1DataLoader::PropPrice(int prop) {
+  return prop >= kBomb && prop <= kStar ? Constant::COMMON_CONFIG_PROP[prop - 1] : 0;
+}
+
 std::vector<int> Game1DataLoader::GetDeletList(int idx) const {
   std::vector<int> list;
   if (IsIndex(idx)) FillDeleteList(list, idx);
@@ -140,7 +144,7 @@ void Game1DataLoader::StartNewGame() {
   gm.SetSavedGameID(kGameId);
   gm.ResetToNewGame();
   m_score = 0;
-  m_heartIndex = -1;
+  m_heartIndex = kNoHeart;
   m_maxScore = gm.GetScoreRecord(kGameId);
   map = {};
   InitNewGame();
@@ -164,6 +168,57 @@ void Game1DataLoader::InitNewGame() {
   }
 }
 
+// ---- the turn ----
+
+bool Game1DataLoader::PutBlood(int index) {
+  if (!IsIdle() || !IsIndex(index) || IsGameOver()) return false;
+  AddNumber(index, GetBlood());
+  isPlaying = true;
+  m_putIndex = index;
+  m_nextStep = Step::Delete;
+  return true;
+}
+
+void Game1DataLoader::Next() {
+  const Step step = m_nextStep;
+  m_nextStep = Step::None;  // the step run sets the one after it
+  switch (step) {
+    case Step::None:
+      return;
+    case Step::Delete:
+      isPlaying = false;
+      Delete(m_putIndex);
+      TaskData::GetInstance().Add(kTaskPieces, 1, true);
+      return;
+    case Step::Down: {
+      const bool prop = m_propSpent;
+      if (m_lifeBack) {
+        const int slot = AddLife();
+        if (slot >= 0) DoAddLifeHandle.Invoke(slot);
+      }
+      Down();
+      if (prop) m_curPropId = kNoProp;
+      return;
+    }
+    case Step::AutoDelete:
+      isPlaying = false;
+      AutoDelete();
+      return;
+    case Step::HeartDone:
+      m_heartIndex = kNoHeart;
+      AutoDelete();
+      return;
+  }
+}
+
+void Game1DataLoader::ArmDown(bool lifeBack, bool propSpent) {
+  m_nextStep = Step::Down;
+  m_lifeBack = lifeBack;
+  m_propSpent = propSpent;
+}
+
+// ---- the steps ----
+
 int Game1DataLoader::GetBlood() {
   if (IsGameOver()) return 0;
   const int piece = bloodList[0];
@@ -180,11 +235,13 @@ void Game1DataLoader::Delete(int index) {
 
 void Game1DataLoader::Delete(const std::vector<int>& group, int index) {
   if (group.size() < static_cast<std::size_t>(kMergeSize)) {
+    m_nextStep = Step::None;
     SaveGame();
     return;
   }
   const std::vector<int> list = group;  // the listeners get a copy the caller cannot change under them
   isPlaying = true;
+  ArmDown(true, false);
   const int record = ApplyMerge(list, index);
   const bool heart = RollHeart(index);
   SaveGame();
@@ -225,6 +282,8 @@ void Game1DataLoader::Down() {
   std::vector<int> news;
   ApplyDown(drops, news);
   SaveGame();
+  isPlaying = true;
+  m_nextStep = Step::AutoDelete;
   DoDropHandle.Invoke(drops, news);
 }
 
@@ -316,36 +375,38 @@ void Game1DataLoader::InitBlood() { bloodList.assign(kQueue, 0); }
 std::vector<int> Game1DataLoader::Use(int idx) {
   std::vector<int> list;
   if (m_curPropId < kBomb || m_curPropId > kStar || !IsIndex(idx)) return list;
-  GM::GetInstance().ConsumeGEM(Constant::COMMON_CONFIG_PROP[m_curPropId - 1]);
+  GM::GetInstance().ConsumeGEM(PropPrice(m_curPropId));
   const int row = GetRow(idx), col = GetCol(idx);
   switch (m_curPropId) {
     case kBomb:
       list.push_back(idx);
-      PlayEffect("sound_eff_item_bomb");
       break;
     case kHammer:
       for (int c = 0; c < kCols; ++c) list.push_back(GetIndex(row, c));
       for (int r = 0; r < kRows; ++r)
         if (r != row) list.push_back(GetIndex(r, col));
-      PlayEffect("sound_eff_item_hammer");
       break;
     case kStar: {
       const int number = GetNumber(idx);
       for (int c = 0; c < kCols; ++c)
         for (int r = 0; r < kRows; ++r)
           if (map[r][c] == number) list.push_back(GetIndex(r, c));
-      PlayEffect("sound_eff_item_star");
       break;
     }
   }
   for (int cell : list) setNumber(cell, 0);
   AchiveData::GetInstance().Add(kAchiveProps, 1, true);
   SaveGame();
+  isPlaying = true;
+  ArmDown(false, true);
   return list;
 }
 
 void Game1DataLoader::UseHeart() {
-  if (m_heartIndex == -1) return;
+  if (m_heartIndex == kNoHeart) {
+    m_nextStep = Step::None;
+    return;
+  }
   std::vector<SortMap> cells;
   for (int idx = 0; idx < kCells; ++idx) cells.push_back({idx, GetNumber(idx)});
   // Stable: of several equally small numbers the lowest index is raised.
@@ -353,6 +414,7 @@ void Game1DataLoader::UseHeart() {
   const int idx = cells.front().idx;
   AddNumber(idx, 1);
   SaveGame();  // the raised cell must survive a restart like every other change
+  m_nextStep = Step::HeartDone;
   OnUseHeartHandle.Invoke(idx);
 }
 
@@ -361,14 +423,14 @@ void Game1DataLoader::OnRandomHeart(int idx) {
 }
 
 bool Game1DataLoader::RollHeart(int idx) {
-  if (m_heartIndex != -1) return false;
-  if (Uniform(1, 99) < 97) return false;
+  if (m_heartIndex != kNoHeart) return false;
+  if (Uniform(1, m_heartRoll) < m_heartAt) return false;
   m_heartIndex = idx;
   return true;
 }
 
 void Game1DataLoader::AddScore(int number) {
-  m_score += 10 * number;
+  m_score += kScorePerNumber * number;
   if (m_score > m_maxScore) {
     m_maxScore = m_score;
     AchiveData::GetInstance().Add(kAchiveBestScore, m_maxScore, false);
@@ -457,12 +519,4 @@ int Game1DataLoader::Uniform(int lo, int hi) { return std::uniform_int_distribut
 // Seeded from the engine's generator, so a seeded run deals the same boards again.
 void Game1DataLoader::NewGenerator() { rd.seed(engine::Random::Generator()()); }
 
-int Game1DataLoader::GuideStatus() {
-  if (!engine::Engine::HasCurrent()) return 0;
-  platform::SettingsStore* store = engine::Engine::Current().GetServices().store;
-  return store ? store->GetInt(kGuideKey, 0) : 0;
-}
-
-void Game1DataLoader::PlayEffect(const char* name) {
-  if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect(name);
-}
+int Game1DataLoader::GuideStatus() { return GM::GetInstance().GetGuideStatus(kGuideKey); }

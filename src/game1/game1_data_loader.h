@@ -10,19 +10,39 @@
 #include "core/multicast.h"
 #include "engine/component.h"
 #include "game1/drop_data.h"
-#include "game1/g1_block_pool.h"
 
-class GameList;
-
-// The only writer of the board, the queue, the score and the saved game of game 1. Every change
-// ends with one of the events below; the play screen animates it and then calls the next step
-// (Delete, Down, AutoDelete). Nothing here needs a view: a test can play it through the events.
+// The only writer of the board, the queue, the score and the saved game of game 1. A turn starts
+// with PutBlood (a move) or Use (a prop); every change then ends with one of the events below and
+// leaves the step the model waits for in NextStep(). The play screen animates the event and calls
+// Next() when its animation ends; a test calls Next() at once. Nothing here needs a view.
 class Game1DataLoader : public engine::Component {
  public:
+  // What the turn waits for; Next() runs it.
+  enum class Step {
+    None,        // the turn is over (or none began): the board waits for the player
+    Delete,      // a placed piece is on its way to its cell: its merge, or the fall of an emptied cell
+    Down,        // a merge or a prop emptied cells: a merge gives one piece back, then the fall and refill
+    AutoDelete,  // the board fell: the chain's next merge, else the heart step
+    HeartDone,   // the heart raised a cell: it is spent, and the chain looks for a merge again
+  };
+
+  static constexpr int kGameId = 1;  // game 1's number in the profile, the saved game and the game list
   static constexpr int kRows = 5;
   static constexpr int kCols = 5;
   static constexpr int kCells = kRows * kCols;
   static constexpr int kQueue = 5;
+  static constexpr int kScorePerNumber = 10;  // a merged-away cell of number n scores n x 10
+  static constexpr int kNoHeart = -1;         // HeartIndex() with no heart on the board
+  // CurPropId() values; a prop's price is PropPrice(id).
+  static constexpr int kNoProp = 0;
+  static constexpr int kBomb = 1;    // clears one cell (paid with a video)
+  static constexpr int kHammer = 2;  // clears the cell's row and column
+  static constexpr int kStar = 3;    // clears every cell of the cell's number
+  static constexpr int kProps = 3;
+  // Defaults of the template's heart odds: a merge brings a heart when a roll of 1 to m_heartRoll
+  // comes up m_heartAt or more (3 in 99).
+  static constexpr int kHeartRoll = 99;
+  static constexpr int kHeartAt = 97;
   using Board = std::array<std::array<int, kCols>, kRows>;  // [row][col], row 0 at the bottom
 
   struct SortMap {
@@ -40,6 +60,8 @@ class Game1DataLoader : public engine::Component {
   Game1DataLoader();
   ~Game1DataLoader() override;
   const char* TypeName() const override { return "Game1DataLoader"; }
+  // Template properties: the heart's odds "m_heartRoll" and "m_heartAt".
+  void Load(const nlohmann::json& props) override;
   // The board is set up in Awake already, so the screen's components find it ready in their Start.
   void Awake() override { Start(); }
   // Restores the saved board or deals a new one; runs once.
@@ -86,11 +108,23 @@ class Game1DataLoader : public engine::Component {
   int GetMapMaxNumber() const;
   // Every queue slot is empty.
   bool IsGameOver() const;
+  // The gems a prop costs (kBomb to kStar).
+  static int PropPrice(int prop);
   // The connected cells of idx's number: idx first, then in depth-first order (left, right, down, up).
   std::vector<int> GetDeletList(int idx) const;
   void FillDeleteList(std::vector<int>& list, int idx) const;
 
-  // Game flow.
+  // The turn. Input counts only while the board is idle: nothing playing and no heart pending;
+  // input at any other time is ignored, never queued.
+  bool IsIdle() const { return !isPlaying && m_heartIndex == kNoHeart; }
+  // A move: the next piece goes onto the cell and the turn waits for Delete (the piece's flight).
+  // False, and nothing changes, when the board is not idle, the cell is off it or the queue is empty.
+  bool PutBlood(int index);
+  Step NextStep() const { return m_nextStep; }
+  // Runs the step the turn waits for; nothing when it waits for none.
+  void Next();
+
+  // Game flow; the step functions below are what Next() runs, and each leaves the next step.
   void StartNewGame();
   void InitNewGame();
   // The next piece (0 on an empty queue); the queue moves up one slot.
@@ -109,7 +143,9 @@ class Game1DataLoader : public engine::Component {
   int RandomBlood();
   void FillLife(bool isNewGame);
   void InitBlood();
-  // Applies the chosen prop at idx and returns the cleared cells.
+  // Applies the chosen prop at idx and returns the cleared cells; the turn then waits for Down,
+  // which also clears the chosen prop. With no prop chosen or off the board nothing changes.
+  // The screen holds the board with IsPlaying(true) while the prop falls, before this.
   std::vector<int> Use(int idx);
   void UseHeart();
   void OnRandomHeart(int idx);
@@ -128,19 +164,11 @@ class Game1DataLoader : public engine::Component {
   bool LoadLocalData(std::string_view text);
   bool LoadLocalLife(std::string_view text);
 
-  // Piece views, recycled through the pool.
-  engine::Node* CreateBlock(int number, int idx, engine::Node* parent) {
-    return m_blockPool.CreateBlock(number, idx, parent);
-  }
-  void FreeBlock(engine::Node* obj) { m_blockPool.FreeBlock(obj); }
-  G1BlockPool& BlockPool() { return m_blockPool; }
-
   // Callbacks and events; one without a listener is skipped.
-  Multicast<engine::Node*> DoClickBlock;       // a board piece was tapped
   Multicast<> DoFillLife;                      // a continue refilled the queue
+  Multicast<int> DoAddLifeHandle;              // a merge gave one piece back into this queue slot
   Multicast<> OnRandomHeartHandle;             // a heart appeared at HeartIndex()
   Multicast<int> OnUseHeartHandle;             // the heart raised this cell
-  Multicast<GameList*> OnClickReturnHandle;    // the return button of the game page
   Multicast<> DoRefreshHandle;                 // a new game: the whole board changed
   Multicast<const std::vector<int>&, int> DoDeleteHandle;  // merged cells (target first), target
   Multicast<const std::vector<sDropData>&, const std::vector<int>&> DoDropHandle;  // drops, refilled cells
@@ -158,20 +186,26 @@ class Game1DataLoader : public engine::Component {
   // Finishes a chain that a restored save was interrupted in, without events.
   void SettleRestored();
   bool CanDrawPiece() const;
+  // The turn waits for Down next.
+  void ArmDown(bool lifeBack, bool propSpent);
   static int GuideStatus();
-  static void PlayEffect(const char* name);
 
   std::mt19937 rd;
   bool isPlaying = false;
   int m_finishCount = 0;
   int m_score = 0;
   int m_maxScore = 0;
-  G1BlockPool m_blockPool;
   Board map{};
   std::vector<int> bloodList;
-  int m_curPropId = 0;
-  int m_heartIndex = -1;
+  int m_curPropId = kNoProp;
+  int m_heartIndex = kNoHeart;
+  int m_heartRoll = kHeartRoll;
+  int m_heartAt = kHeartAt;
   bool m_started = false;
+  Step m_nextStep = Step::None;
+  int m_putIndex = -1;        // the cell the flying piece lands on
+  bool m_lifeBack = false;    // the Down step follows a merge: one piece back first
+  bool m_propSpent = false;   // the Down step follows a prop: the prop is cleared after the fall
 
   static inline Game1DataLoader* m_instance = nullptr;
 };

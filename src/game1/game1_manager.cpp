@@ -7,7 +7,6 @@
 
 #include "ads/ads_control.h"
 #include "core/audio_manager.h"
-#include "core/constant.h"
 #include "core/global_event_handle.h"
 #include "core/gm.h"
 #include "core/language.h"
@@ -21,10 +20,10 @@
 #include "engine/text.h"
 #include "game1/g1_block.h"
 #include "game1/g1_block_event.h"
+#include "game1/g1_piece.h"
 #include "game1/game1_data_loader.h"
 #include "games_common/pause.h"
 #include "platform/settings_store.h"
-#include "rewards/task_data.h"
 #include "shell/game.h"
 #include "shell/game_list.h"
 #include "shell/particles_control.h"
@@ -32,8 +31,6 @@
 #include "shell/utils.h"
 
 namespace {
-
-constexpr int kGameId = 1;
 
 struct Field {
   const char* name;
@@ -56,13 +53,24 @@ const Field kFields[] = {
 
 const char* const kSlotPaths[] = {"bloodBox/pos0", "bloodBox/pos1", "bloodBox/pos2", "bloodBox/pos3", "bloodBox/pos4"};
 const char* const kPropPaths[] = {"prop_bomb", "prop_hammer", "prop_star"};
+const char* const kPropSounds[] = {"sound_eff_item_bomb", "sound_eff_item_hammer", "sound_eff_item_star"};
 constexpr const char* kLifePrefab = "Prefabs/G00105";
 constexpr const char* kTipPrefab = "Prefabs/G00106";
 constexpr const char* kGuideTip = "TXT_NO_70507";
 
-constexpr int kBomb = 1;
-constexpr int kHammer = 2;
-constexpr int kStar = 3;
+constexpr int kBomb = Game1DataLoader::kBomb;
+constexpr int kHammer = Game1DataLoader::kHammer;
+constexpr int kStar = Game1DataLoader::kStar;
+
+constexpr float kFingerBob = 10;            // the guide's finger bobs this far, half a second each way
+constexpr float kFlightSeconds = 0.2f;      // a placed piece flying to its cell; the queue moves up as long
+constexpr float kLandGrowSeconds = 0.5f;    // the landed piece grows over its cell while it fades
+constexpr float kPropSettleSeconds = 0.5f;  // the cleared cells burst before the board falls
+// A prop picture falls from this height at this speed (units per second) onto its cell.
+constexpr float kPropFromY = 700;
+constexpr float kPropFallSpeed = 800;
+constexpr float kHammerBeside = 80;  // the hammer lands beside the cell so that its head strikes it
+constexpr float kStarBurst = 15;     // the star's flash grows to this scale while it fades
 
 engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
 
@@ -91,10 +99,14 @@ void Game1Manager::Load(const nlohmann::json& props) {
   for (const Field& f : kFields) paths_[f.name] = engine::props::String(props, f.name, f.path);
   const auto slots = PathList(props, "bloodPosList", {std::begin(kSlotPaths), std::end(kSlotPaths)});
   const auto fly = PathList(props, "m_img_props", {std::begin(kPropPaths), std::end(kPropPaths)});
-  if (slots.size() != 5) throw engine::props::Error("bloodPosList", "must name the five queue slots");
-  if (fly.size() != 3) throw engine::props::Error("m_img_props", "must name the bomb, hammer and star pictures");
+  if (slots.size() != Game1DataLoader::kQueue)
+    throw engine::props::Error("bloodPosList", "must name the five queue slots");
+  if (fly.size() != Game1DataLoader::kProps)
+    throw engine::props::Error("m_img_props", "must name the bomb, hammer and star pictures");
   for (size_t i = 0; i < slots.size(); ++i) paths_["slot" + std::to_string(i)] = slots[i];
   for (size_t i = 0; i < fly.size(); ++i) paths_["prop" + std::to_string(i)] = fly[i];
+  m_tipSeconds = engine::props::Float(props, "m_tipSeconds", m_tipSeconds);
+  m_maxFinishOffers = engine::props::Int(props, "m_maxFinishOffers", m_maxFinishOffers);
 }
 
 void Game1Manager::Awake() {
@@ -106,11 +118,11 @@ void Game1Manager::Awake() {
   };
   for (const Field& f : kFields) this->*f.member = find(f.name);
   bloodPosList.clear();
-  for (int i = 0; i < 5; ++i) bloodPosList.push_back(find("slot" + std::to_string(i)));
+  for (int i = 0; i < Game1DataLoader::kQueue; ++i) bloodPosList.push_back(find("slot" + std::to_string(i)));
   m_img_props.clear();
-  for (int i = 0; i < 3; ++i) m_img_props.push_back(find("prop" + std::to_string(i)));
+  for (int i = 0; i < Game1DataLoader::kProps; ++i) m_img_props.push_back(find("prop" + std::to_string(i)));
   // Wired here rather than bound by name: a chosen prop's button is lifted out of this screen.
-  for (int id = 1; id <= 3; ++id) {
+  for (int id = kBomb; id <= kStar; ++id) {
     engine::Node* item = m_pannel_props->Find("item" + std::to_string(id));
     auto* button = item ? item->GetComponent<engine::Button>() : nullptr;
     if (!button) throw engine::AssetError(m_pannel_props->Path(), "the props panel has no button item" + std::to_string(id));
@@ -122,19 +134,19 @@ void Game1Manager::Awake() {
   model_->Start();  // the board is ready before the views are built
   m_instance = this;
 
-  // Prices come from the table the model charges from.
+  // Prices come from the table the model charges from; the bomb is paid with a video.
   for (int id = kHammer; id <= kStar; ++id)
     if (engine::Node* price = m_pannel_props->Find("item" + std::to_string(id) + "/price/txt"))
-      if (auto* label = price->GetComponent<engine::Text>()) label->SetText(std::to_string(Constant::COMMON_CONFIG_PROP[id - 1]));
+      if (auto* label = price->GetComponent<engine::Text>()) label->SetText(std::to_string(Game1DataLoader::PropPrice(id)));
 
   Game1DataLoader* model = model_;
-  BoardHandlers& board = Games::Board(kGameId);
+  BoardHandlers& board = Games::Board(Game1DataLoader::kGameId);
   board.StartNewGame = [model](int) { model->StartNewGame(); };
-  board.OnClickReturnHandle = [model](GameList* page) { model->OnClickReturnHandle.Invoke(page); };
+  board.OnClickReturnHandle = [this](GameList* page) { OnClickReturnHandle.Invoke(page); };
   board.PropTipKey = [model]() -> std::string {
     static const char* const keys[] = {"TXT_NO_50039", "TXT_NO_50040", "TXT_NO_50041"};  // bomb, hammer, star
     const int prop = model->CurPropId();
-    return prop >= 1 && prop <= 3 ? keys[prop - 1] : "";
+    return prop >= kBomb && prop <= kStar ? keys[prop - kBomb] : "";
   };
 
   blocks.assign(Game1DataLoader::kCells, nullptr);
@@ -147,7 +159,7 @@ void Game1Manager::Awake() {
 
 void Game1Manager::OnDestroy() {
   events_.clear();
-  Games::Board(kGameId) = {};
+  Games::Board(Game1DataLoader::kGameId) = {};
   // Lifted views stay where they are: the board they belong to is already gone.
   m_tranformObjs.clear();
   m_transformList.clear();
@@ -162,7 +174,7 @@ void Game1Manager::PlayEffect(const char* name) {
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect(name);
 }
 
-bool Game1Manager::Idle() const { return model_ && !model_->IsPlaying() && model_->HeartIndex() == -1; }
+bool Game1Manager::Idle() const { return model_ && model_->IsIdle(); }
 
 G1Block* Game1Manager::BlockAt(int index) const {
   if (index < 0 || index >= static_cast<int>(blocks.size()) || !blocks[index]) return nullptr;
@@ -173,8 +185,8 @@ engine::Vec2 Game1Manager::ScreenPoint(engine::Node* n) const { return Screen()-
 
 int Game1Manager::CellAt(engine::Vec2 local, engine::Vec2 boardSize) {
   if (std::fabs(local.x) > boardSize.x * 0.5f || std::fabs(local.y) > boardSize.y * 0.5f) return -1;
-  const int col = static_cast<int>(std::floor((local.x + boardSize.x * 0.5f) / 120.0f));
-  const int row = static_cast<int>(std::floor((local.y + boardSize.y * 0.5f) / 120.0f));
+  const int col = static_cast<int>(std::floor((local.x + boardSize.x * 0.5f) / g1piece::kCell));
+  const int row = static_cast<int>(std::floor((local.y + boardSize.y * 0.5f) / g1piece::kCell));
   if (!Game1DataLoader::IsInside(row, col)) return -1;
   return Game1DataLoader::GetIndex(row, col);
 }
@@ -188,7 +200,7 @@ void Game1Manager::LoadUI() {
 }
 
 void Game1Manager::LoadBlock() {
-  for (int i = 0; i < Game1DataLoader::kCells; ++i) blocks[i] = model_->CreateBlock(model_->GetNumber(i), i, gameBox);
+  for (int i = 0; i < Game1DataLoader::kCells; ++i) blocks[i] = CreateBlock(model_->GetNumber(i), i, gameBox);
 }
 
 void Game1Manager::InitLife() {
@@ -228,12 +240,13 @@ void Game1Manager::InitEvent() {
   events_.push_back(m.DoDeleteHandle.Scoped([this](const std::vector<int>& list, int index) { Delete(list, index); }));
   events_.push_back(m.DoDropHandle.Scoped(
       [this](const std::vector<sDropData>& drops, const std::vector<int>& news) { Drop(drops, news); }));
-  events_.push_back(m.DoClickBlock.Scoped([this](engine::Node* block) { OnClickBlock(block); }));
   events_.push_back(m.DoFillLife.Scoped([this] { InitLife(); }));
+  events_.push_back(m.DoAddLifeHandle.Scoped([this](int slot) { AddNewLife(slot); }));
   events_.push_back(m.DoCompMaxNumber.Scoped([this](int number) { PlayNewNumber(number); }));
-  events_.push_back(m.OnClickReturnHandle.Scoped([this](GameList* page) { OnClickReturn(page); }));
   events_.push_back(m.OnRandomHeartHandle.Scoped([this] { OnRandomHeart(); }));
   events_.push_back(m.OnUseHeartHandle.Scoped([this](int idx) { UseHeart(idx); }));
+  events_.push_back(DoClickBlock.Scoped([this](engine::Node* block) { OnClickBlock(block); }));
+  events_.push_back(OnClickReturnHandle.Scoped([this](GameList* page) { OnClickReturn(page); }));
 }
 
 void Game1Manager::RefreshMap() {
@@ -241,7 +254,7 @@ void Game1Manager::RefreshMap() {
   if (guide) StopGuide();
   if (!m_tranformObjs.empty()) ControlPropsPannel(true);
   for (engine::Node*& view : blocks) {
-    if (view) model_->FreeBlock(view);
+    if (view) FreeBlock(view);
     view = nullptr;
   }
   for (G1BlockEvent*& life : bloodList) {
@@ -265,7 +278,7 @@ void Game1Manager::runGuide() {
     return;
   }
   std::vector<engine::Node*> lifted;
-  for (int idx : {11, 12, 13})
+  for (int idx : kGuideCells)
     if (blocks[idx]) lifted.push_back(blocks[idx]);
   if (bloodList[0]) lifted.push_back(bloodList[0]->GetNode());
   ToMask(lifted, kGuideTip, false, {});
@@ -277,7 +290,7 @@ void Game1Manager::runGuide() {
   finger->SetPosition(home);
   finger->SetActive(true);
   auto bob = engine::Sequence::Create();
-  bob->Append(engine::MoveY(finger, home.y - 10, 0.5f));
+  bob->Append(engine::MoveY(finger, home.y - kFingerBob, 0.5f));
   bob->Append(engine::MoveY(finger, home.y, 0.5f));
   bob->SetLoops(-1)->SetTarget(finger);
 }
@@ -311,14 +324,13 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   G1Block* target = toObj ? toObj->GetComponent<G1Block>() : nullptr;
   G1BlockEvent* flying = bloodList[0];
   if (!target || !flying) return;
+  const int index = target->Index();
+  if (!model_->PutBlood(index)) return;
   if (m_guideStatus == 0) {
     m_guideStatus = 1;
     if (platform::SettingsStore* store = Store()) store->SetInt(kGuideKey, 1);
     StopGuide();
   }
-  const int index = target->Index();
-  const int piece = model_->GetBlood();
-  model_->AddNumber(index, piece);
   const int n = model_->GetNumber(index);
 
   engine::Node* fly = flying->GetNode();
@@ -328,24 +340,22 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   flying->SetEnabled(false);  // while it fades over the cell it must not take the next tap
   dragging_ = nullptr;
   auto seq = engine::Sequence::Create();
-  seq->Append(engine::Move(fly, ScreenPoint(toObj), 0.2f));
+  seq->Append(engine::Move(fly, ScreenPoint(toObj), kFlightSeconds));
   seq->AppendCallback([this, toObj, index, n] {
     if (n < 1) {
-      model_->FreeBlock(toObj);
+      FreeBlock(toObj);
       if (blocks[index] == toObj) blocks[index] = nullptr;
     } else if (G1Block* block = toObj->GetComponent<G1Block>()) {
       block->setNum(n);
     }
     m_dobleTotal = 0;
-    model_->IsPlaying(false);
-    model_->Delete(index);
-    TaskData::GetInstance().Add(100102, 1, true);
+    model_->Next();  // landed: the merge, or the fall of an emptied cell
     GameOver();
   });
   if (n > 0) {
     seq->AppendCallback([flying, target] { flying->FadeOut(target->GetCurrentColor()); });
-    seq->Append(engine::Scale(fly, 1.5f, 0.5f));
-    seq->AppendInterval(0.3f);  // the fade runs 0.8 s
+    seq->Append(engine::Scale(fly, 1.5f, kLandGrowSeconds));
+    seq->AppendInterval(g1piece::kFadeSeconds - kLandGrowSeconds);  // the rest of its fade
   }
   seq->OnComplete([fly] { fly->Destroy(); });
   seq->SetTarget(fly);
@@ -356,12 +366,11 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
     if (!view) continue;
     engine::Node* node = view->GetNode();
     Tweens().KillTarget(node);
-    engine::Move(node, bloodPosList[i - 1]->Position(), 0.2f);
-    auto grow = engine::Scale(node, bloodPosList[i - 1]->Scale(), 0.2f);
+    engine::Move(node, bloodPosList[i - 1]->Position(), kFlightSeconds);
+    auto grow = engine::Scale(node, bloodPosList[i - 1]->Scale(), kFlightSeconds);
     if (i == 1) grow->OnComplete([view] { view->DisableDrag(false); });
   }
   bloodList[Game1DataLoader::kQueue - 1] = nullptr;
-  model_->IsPlaying(true);
 }
 
 void Game1Manager::onBegainDragLife(G1BlockEvent* life, const engine::PointerEvent&) {
@@ -429,7 +438,7 @@ void Game1Manager::OnClickBlock(engine::Node* block) {
   G1Block* view = block ? block->GetComponent<G1Block>() : nullptr;
   if (!view || !Idle()) return;
   const int prop = model_->CurPropId();
-  if (prop == 0) {
+  if (prop == Game1DataLoader::kNoProp) {
     // The guide teaches the centre cell: the other lifted cells only show what it joins.
     if (m_guideStatus == 0 && view->Index() != kGuideCell) return;
     MoveBloodToMap(block);
@@ -456,33 +465,32 @@ void Game1Manager::OnClickBlock(engine::Node* block) {
 void Game1Manager::UseProps(engine::Node* block) {
   G1Block* view = block->GetComponent<G1Block>();
   const int idx = view->Index();
-  PlayUseProp(block, model_->CurPropId(), [this, idx] {
+  const int prop = model_->CurPropId();
+  PlayUseProp(block, prop, [this, idx, prop] {
     const std::vector<int> cleared = model_->Use(idx);
+    if (!cleared.empty()) PlayEffect(kPropSounds[prop - 1]);
     for (int i : cleared) {
       G1Block* gone = BlockAt(i);
       if (!gone) continue;
       if (ParticlesControl* ps = ParticlesControl::psControl) ps->PlayExplodeEffic(blocks[i]->WorldPosition(), gone->GetCurrentColor());
-      model_->FreeBlock(blocks[i]);
+      FreeBlock(blocks[i]);
       blocks[i] = nullptr;
     }
     auto wait = engine::Sequence::Create();
-    wait->AppendInterval(0.5f);
-    wait->AppendCallback([this] {
-      model_->Down();
-      model_->CurPropId(0);
-    });
+    wait->AppendInterval(kPropSettleSeconds);
+    wait->AppendCallback([this] { model_->Next(); });  // the fall; the prop is spent
     wait->SetTarget(gameBox);
   });
 }
 
 void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<void()> callfunc) {
-  if (propID < 1 || propID > 3) return;
+  if (propID < kBomb || propID > kStar) return;
   engine::Node* prop = m_img_props[propID - 1];
   const engine::Vec2 target = ScreenPoint(toBlock);
   Tweens().KillTarget(prop);
-  prop->SetPosition({target.x, 700});
+  prop->SetPosition({target.x, kPropFromY});
   prop->SetActive(true);
-  const float t = std::fabs(target.y - 700) / 800.0f;
+  const float t = std::fabs(target.y - kPropFromY) / kPropFallSpeed;
   auto seq = engine::Sequence::Create();
   switch (propID) {
     case kBomb:
@@ -490,10 +498,10 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
       break;
     case kHammer:
       prop->SetRotation(0);
-      seq->Append(engine::Move(prop, target + engine::Vec2{80, 0}, t)->SetEase(engine::Ease::OutBounce));
+      seq->Append(engine::Move(prop, target + engine::Vec2{kHammerBeside, 0}, t)->SetEase(engine::Ease::OutBounce));
       seq->AppendInterval(0.2f);
-      seq->Append(engine::RotateBy(prop, -50, 0.2f));
-      seq->Append(engine::RotateBy(prop, 90, 0.1f));
+      seq->Append(engine::RotateBy(prop, -50, 0.2f));  // raised,
+      seq->Append(engine::RotateBy(prop, 90, 0.1f));   // and down on the cell
       break;
     default:
       prop->SetScale(1);
@@ -504,7 +512,7 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
       seq->AppendInterval(0.2f);
       // Grown fifteen times the star would be rasterised huge; a plain flash grows in its place.
       seq->AppendCallback([prop] { ShowStarFlash(prop, true); });
-      seq->Append(engine::Scale(prop, 15, 0.5f));
+      seq->Append(engine::Scale(prop, kStarBurst, 0.5f));
       seq->Insert(t + 0.2f, engine::FadeOpacity(prop, 0, 0.5f));
       break;
   }
@@ -522,13 +530,13 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
 
 void Game1Manager::OnClickProp(int type) {
   m_markTips = true;
-  if (!Idle() || type < 1 || type > 3) return;
-  if (model_->CurPropId() != 0) {
-    model_->CurPropId(0);
+  if (!Idle() || type < kBomb || type > kStar) return;
+  if (model_->CurPropId() != Game1DataLoader::kNoProp) {
+    model_->CurPropId(Game1DataLoader::kNoProp);
     ControlPropsPannel(true);
     return;
   }
-  if (!GM::GetInstance().isFullGEM(Constant::COMMON_CONFIG_PROP[type - 1])) {
+  if (!GM::GetInstance().isFullGEM(Game1DataLoader::PropPrice(type))) {
     ToastManager::Show("TXT_NO_50001", true);
     return;
   }
@@ -561,8 +569,8 @@ void Game1Manager::ControlPropsPannel(bool isDel) {
 }
 
 void Game1Manager::CancelProp() {
-  if (model_->CurPropId() == 0 && m_tranformObjs.empty()) return;
-  model_->CurPropId(0);
+  if (model_->CurPropId() == Game1DataLoader::kNoProp && m_tranformObjs.empty()) return;
+  model_->CurPropId(Game1DataLoader::kNoProp);
   ControlPropsPannel(true);
 }
 
@@ -575,7 +583,7 @@ void Game1Manager::OnClickReturn(GameList* obj) {
   CancelProp();
   auto reset = [] {
     GM& gm = GM::GetInstance();
-    gm.SaveScore(1, 0);
+    gm.SaveScore(Game1DataLoader::kGameId, 0);
     gm.SetSavedGameID(0);
     gm.ResetToNewGame();
     gm.ResetConsumeCount();
@@ -605,7 +613,7 @@ void Game1Manager::Update(float dt) {
   const bool lastPiece = life.size() < 2 || life[1] == 0;
   if (!lastPiece || !m_markTips) return;
   m_tips_time += dt;
-  if (m_tips_time < kTipSeconds) return;
+  if (m_tips_time < m_tipSeconds) return;
   m_tips_time = 0;
   m_markTips = false;
   OpenTip();

@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/tween.h"
 #include "game1/drop_data.h"
+#include "game1/g1_block_pool.h"
 
 namespace engine {
 class Node;
@@ -40,14 +41,18 @@ class Game1Manager : public engine::Component {
 
   static constexpr const char* kGuideKey = "LocalData_guide_game0102";
   static constexpr float kDragLift = 100;   // a dragged piece floats this far above the finger
-  static constexpr float kTipSeconds = 30;  // idle time before the bomb is offered
   static constexpr int kGuideCell = 12;
+  // Lifted over the guide's dimming: the centre cell and the two the first move merges with.
+  static constexpr int kGuideCells[] = {11, kGuideCell, 13};
+  // Defaults of the template's m_tipSeconds and m_maxFinishOffers.
+  static constexpr float kTipSeconds = 30;
   static constexpr int kMaxFinishOffers = 1000;
 
   static Game1Manager* GetInstance() { return m_instance; }
   static void ResetForTests() { m_instance = nullptr; }
 
-  // Template properties: node paths of the fields below, under their own names.
+  // Template properties: node paths of the fields below, under their own names, and the tuning
+  // values m_tipSeconds and m_maxFinishOffers.
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void Update(float dt) override;
@@ -76,7 +81,7 @@ class Game1Manager : public engine::Component {
 
   void Delete(const std::vector<int>& list, int index);
   std::vector<PathRecord> FindPath(const std::vector<int>& list, int index) const;
-  void AddNewLife(engine::Node* block);
+  void AddNewLife(int slot);
   void Drop(const std::vector<sDropData>& dropList, const std::vector<int>& newList);
   void PlayDoubleAni();
   void OnRandomHeart();
@@ -89,6 +94,14 @@ class Game1Manager : public engine::Component {
 
   // The board cell under a point of the board container, or -1 off the board (its border included).
   static int CellAt(engine::Vec2 local, engine::Vec2 boardSize);
+
+  // Board piece views, recycled through the pool.
+  engine::Node* CreateBlock(int number, int idx, engine::Node* parent) { return m_blockPool.CreateBlock(number, idx, parent); }
+  void FreeBlock(engine::Node* obj) { m_blockPool.FreeBlock(obj); }
+  G1BlockPool& BlockPool() { return m_blockPool; }
+
+  Multicast<engine::Node*> DoClickBlock;     // a board piece was tapped
+  Multicast<GameList*> OnClickReturnHandle;  // the return button of the game page
 
   engine::Node* gameBox = nullptr;
   std::vector<engine::Node*> blocks;
@@ -111,6 +124,8 @@ class Game1Manager : public engine::Component {
   float m_tips_time = 0;
   bool m_markTips = true;
   int m_guideStatus = 0;
+  float m_tipSeconds = kTipSeconds;          // idle time with one piece left before the bomb is offered
+  int m_maxFinishOffers = kMaxFinishOffers;  // continue offers in one game before the result panel comes
 
  private:
   Game1DataLoader* Model() const { return model_; }
@@ -128,6 +143,7 @@ class Game1Manager : public engine::Component {
 
   std::map<std::string, std::string> paths_;
   Game1DataLoader* model_ = nullptr;
+  G1BlockPool m_blockPool;
   std::vector<Subscription> events_;
   G1BlockEvent* dragging_ = nullptr;  // the queue piece under the finger
   bool dragged_ = false;              // it moved far enough to be a drag

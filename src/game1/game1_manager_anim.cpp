@@ -13,6 +13,7 @@
 #include "game1/g1_block_event.h"
 #include "games_common/finish.h"
 #include "game1/g1_dialog.h"
+#include "game1/g1_piece.h"
 #include "game1/g1_ui_manager.h"
 #include "game1/game1_data_loader.h"
 #include "game1/game1_manager.h"
@@ -23,12 +24,15 @@ namespace {
 
 constexpr const char* kNewNumberPrefab = "Prefabs/G00104";
 constexpr const char* kBlockPrefab = "Prefabs/G00101";
-constexpr float kHeartHop = 10;  // the heart's small hop on its way to the raised cell
+constexpr float kHeartHop = 10;                      // the heart's small hop on its way to the raised cell
+constexpr float kMergeStep = g1piece::kStepSeconds;  // one cell of a merging piece's path
+constexpr float kDropRest = 0.2f;                    // after the fall, a rest before the chain looks again
+constexpr int kGroupedFrom = 1000;                   // scores from here on are shown with a group separator
 
 engine::Resources& Res() { return engine::Engine::Current().GetResources(); }
 engine::TweenManager& Tweens() { return engine::Engine::Current().Tweens(); }
 
-std::string ScoreText(int score) { return OverlayNumber::Format(score < 1000 ? "{0}" : "{0:0,00}", score); }
+std::string ScoreText(int score) { return OverlayNumber::Format(score < kGroupedFrom ? "{0}" : "{0:0,00}", score); }
 
 }  // namespace
 
@@ -46,28 +50,25 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
     if (!view) continue;
     view->ShowScore();
     if (p.nodes.size() < 2) {
-      model_->FreeBlock(view->GetNode());
+      FreeBlock(view->GetNode());
       continue;
     }
     // The path's first step, back in board cells.
     const int left = Game1DataLoader::GetCol(p.idx) - p.nodes[0].x;
     const int bottom = Game1DataLoader::GetRow(p.idx) - p.nodes[0].y;
     const int next = Game1DataLoader::GetIndex(bottom + p.nodes[1].y, left + p.nodes[1].x);
-    const float delay = static_cast<float>(longest - p.nodes.size()) * 0.1f;
+    const float delay = static_cast<float>(longest - p.nodes.size()) * kMergeStep;
     view->DelayMove(next, delay);
-    end = std::max(end, delay + 0.1f);
+    end = std::max(end, delay + kMergeStep);
   }
-  model_->IsPlaying(true);
   RefreshScore(true);
 
   auto seq = engine::Sequence::Create();
-  seq->AppendInterval(end + 0.1f);
+  seq->AppendInterval(end + kMergeStep);
   seq->AppendCallback([this, index] {
     PlayDoubleAni();
-    G1Block* target = BlockAt(index);
-    if (target) target->setNum(model_->GetNumber(index));
-    AddNewLife(target ? target->GetNode() : nullptr);
-    model_->Down();
+    if (G1Block* target = BlockAt(index)) target->setNum(model_->GetNumber(index));
+    model_->Next();  // one piece back, then the fall
   });
   seq->SetTarget(gameBox);
 }
@@ -75,7 +76,7 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
 std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<int>& list, int index) const {
   std::vector<PathRecord> out;
   if (list.empty()) return out;
-  int left = 4, right = 0, bottom = 4, top = 0;
+  int left = Game1DataLoader::kCols - 1, right = 0, bottom = Game1DataLoader::kRows - 1, top = 0;
   for (int i : list) {
     left = std::min(left, Game1DataLoader::GetCol(i));
     right = std::max(right, Game1DataLoader::GetCol(i));
@@ -103,9 +104,7 @@ std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<i
   return out;
 }
 
-void Game1Manager::AddNewLife(engine::Node*) {
-  const int slot = model_->AddLife();
-  if (slot < 0) return;
+void Game1Manager::AddNewLife(int slot) {
   G1BlockEvent* view = CreateNewLife(model_->BloodList()[slot], bloodBox, slot);
   engine::Node* node = view->GetNode();
   engine::Node* anchor = bloodPosList[slot];
@@ -128,18 +127,16 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
   int entered[Game1DataLoader::kCols] = {};
   for (int idx : newList) {
     const int col = Game1DataLoader::GetCol(idx);
-    engine::Node* view = model_->CreateBlock(model_->GetNumber(idx), idx, gameBox);
+    engine::Node* view = CreateBlock(model_->GetNumber(idx), idx, gameBox);
     blocks[idx] = view;
     G1Block* block = view->GetComponent<G1Block>();
     block->SetPosition(Game1DataLoader::kRows + entered[col]++, col);
     block->Move(idx);
   }
-  model_->IsPlaying(true);
   auto seq = engine::Sequence::Create();
-  seq->AppendInterval(0.3f + 0.2f);
+  seq->AppendInterval(g1piece::kMoveSeconds + kDropRest);
   seq->AppendCallback([this] {
-    model_->IsPlaying(false);
-    model_->AutoDelete();
+    model_->Next();  // the chain's next merge, or the heart
     GameOver();
   });
   seq->SetTarget(gameBox);
@@ -148,7 +145,7 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
 // ---- decorations of a turn ----
 
 void Game1Manager::PlayDoubleAni() {
-  if (m_dobleTotal <= 1) return;
+  if (m_dobleTotal <= 1) return;  // the badge counts the merges of one move from the second on
   engine::Node* badge = m_img_double;
   if (engine::Node* txt = badge->Find("txt"))
     if (auto* label = txt->GetComponent<engine::Text>()) label->SetText(OverlayNumber::Format("{0}", m_dobleTotal));
@@ -191,8 +188,7 @@ void Game1Manager::UseHeart(int idx) {
     heart->SetActive(false);
     G1Block* view = BlockAt(idx);
     if (!view) {
-      model_->HeartIndex(-1);
-      model_->AutoDelete();
+      model_->Next();
       GameOver();
       return;
     }
@@ -205,8 +201,7 @@ void Game1Manager::UseHeart(int idx) {
     engine::Scale(copy, 1.5f, 0.5f);
     ghost->FadeOut()->OnComplete([this, copy] {
       copy->Destroy();
-      model_->HeartIndex(-1);
-      model_->AutoDelete();
+      model_->Next();  // the heart is spent; the chain looks again
       GameOver();
     });
     PlayEffect("sound_eff_click_1");
@@ -248,14 +243,14 @@ void Game1Manager::ShowDialog(engine::Node* dialog) {
 }
 
 void Game1Manager::GameOver() {
-  if (model_->IsPlaying() || model_->HeartIndex() != -1 || !model_->IsGameOver()) return;
+  if (!model_->IsIdle() || !model_->IsGameOver()) return;
   DialogManager* dialogs = DialogManager::GetInstance();
   if (!dialogs) return;
   m_markTips = false;
-  if (model_->FinishCount() < kMaxFinishOffers) {
+  if (model_->FinishCount() < m_maxFinishOffers) {
     model_->FinishCount(model_->FinishCount() + 1);
     engine::Node* dialog = dialogs->Create(Finish::kPrefab);
-    if (auto* finish = dialog->GetComponent<Finish>()) finish->Load(1, model_->GetMapMaxNumber());
+    if (auto* finish = dialog->GetComponent<Finish>()) finish->Load(Game1DataLoader::kGameId, model_->GetMapMaxNumber());
     ShowDialog(dialog);
     return;
   }
@@ -270,7 +265,7 @@ void Game1Manager::OpenTip() {
   engine::Node* dialog = dialogs->Create(G1Dialog::kPrefab);
   if (auto* tip = dialog->GetComponent<G1Dialog>()) {
     tip->OnClickAdsHandle = [this] {
-      OnClickProp(1);
+      OnClickProp(Game1DataLoader::kBomb);
       m_markTips = false;
     };
     tip->OnClickCloseHandle = [this] { m_markTips = true; };

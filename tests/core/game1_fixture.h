@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,74 +34,67 @@ inline Board FromPicture(const Picture& picture) {
   return board;
 }
 
-// Plays the screen's part of the turn cycle: every event queues the step the screen would run
-// when its animation ends, and Settle() runs them in order (no recursion into the model).
+using Step = Game1DataLoader::Step;
+
+// Runs every step the model waits for, in order, as the play screen does when each animation
+// ends (a test has no animations to wait for). Returns the steps run.
+inline std::vector<Step> Settle(Game1DataLoader& model) {
+  std::vector<Step> run;
+  // A chain ends long before this; it only stops a model that never comes to rest.
+  for (int i = 0; i < 10'000 && model.NextStep() != Step::None; ++i) {
+    run.push_back(model.NextStep());
+    model.Next();
+  }
+  EXPECT_EQ(model.NextStep(), Step::None) << "the turn never ended";
+  return run;
+}
+
+// A whole move through the model alone: the piece onto the cell, then every step of its turn.
+// Returns the steps run; none when the move was not taken.
+inline std::vector<Step> PlayMove(Game1DataLoader& model, int index) {
+  if (!model.PutBlood(index)) return {};
+  return Settle(model);
+}
+
+// Stands in for the play screen: records what the model raises and drives the turn through
+// PutBlood, Use and Next() as the screen does, only without waiting for animations.
 class FakeScreen {
  public:
   explicit FakeScreen(Game1DataLoader& model) : model_(model) {
     subs_.push_back(model.DoDeleteHandle.Scoped([this](const std::vector<int>& list, int target) {
       deletes.push_back(list);
       targets.push_back(target);
-      Then([this] {
-        model_.AddLife();
-        model_.Down();
-      });
     }));
     subs_.push_back(model.DoDropHandle.Scoped([this](const std::vector<sDropData>& d, const std::vector<int>& n) {
       drops.push_back(d);
       news.push_back(n);
-      Then([this] {
-        model_.IsPlaying(false);
-        model_.AutoDelete();
-      });
     }));
-    subs_.push_back(model.OnUseHeartHandle.Scoped([this](int idx) {
-      heartUses.push_back(idx);
-      Then([this] {
-        model_.HeartIndex(-1);
-        model_.AutoDelete();
-      });
-    }));
+    subs_.push_back(model.OnUseHeartHandle.Scoped([this](int idx) { heartUses.push_back(idx); }));
+    subs_.push_back(model.DoAddLifeHandle.Scoped([this](int slot) { lifeSlots.push_back(slot); }));
     subs_.push_back(model.OnRandomHeartHandle.Scoped([this] { ++heartsShown; }));
     subs_.push_back(model.DoCompMaxNumber.Scoped([this](int n) { records.push_back(n); }));
     subs_.push_back(model.DoRefreshHandle.Scoped([this] { ++refreshes; }));
   }
 
-  // A move as the screen makes it: take the piece, add it, land; the chain's steps wait in Settle().
+  // A move up to its landing: the piece onto the cell and the Delete step; the chain's steps wait.
   void Place(int index) {
-    const int piece = model_.GetBlood();
-    model_.AddNumber(index, piece);
-    model_.IsPlaying(true);
-    model_.IsPlaying(false);
-    model_.Delete(index);
+    ASSERT_TRUE(model_.PutBlood(index));
+    ASSERT_EQ(model_.NextStep(), Step::Delete);
+    model_.Next();
   }
-  void Move(int index) {
-    Place(index);
-    Settle();
-  }
+  void Move(int index) { PlayMove(model_, index); }
 
-  // A prop as the screen uses it: the cells are cleared, then the board falls and the chain runs.
+  // A prop as the screen uses it: the board held while it falls, the cells cleared, then the turn.
   std::vector<int> Prop(int propId, int index) {
     model_.CurPropId(propId);
     model_.IsPlaying(true);
     std::vector<int> cleared = model_.Use(index);
-    model_.Down();
-    model_.CurPropId(0);
     Settle();
     return cleared;
   }
 
-  void Settle() {
-    while (!pending_.empty()) {
-      auto step = std::move(pending_.front());
-      pending_.pop_front();
-      step();
-    }
-  }
-
-  // Drops the steps still waiting, as if the screen had been torn down mid-animation.
-  void Forget() { pending_.clear(); }
-  bool Idle() const { return pending_.empty(); }
+  void Settle() { game1_test::Settle(model_); }
+  bool Idle() const { return model_.NextStep() == Step::None; }
 
   void Clear() {
     deletes.clear();
@@ -111,6 +102,7 @@ class FakeScreen {
     drops.clear();
     news.clear();
     heartUses.clear();
+    lifeSlots.clear();
     records.clear();
     heartsShown = refreshes = 0;
   }
@@ -120,15 +112,13 @@ class FakeScreen {
   std::vector<std::vector<sDropData>> drops;
   std::vector<std::vector<int>> news;
   std::vector<int> heartUses;
+  std::vector<int> lifeSlots;
   std::vector<int> records;
   int heartsShown = 0;
   int refreshes = 0;
 
  private:
-  void Then(std::function<void()> step) { pending_.push_back(std::move(step)); }
-
   Game1DataLoader& model_;
-  std::deque<std::function<void()>> pending_;
   std::vector<Subscription> subs_;
 };
 

@@ -2,17 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-#include "engine/node.h"
-#include "engine/registry.h"
-#include "engine/templates.h"
+#include "engine/template_props.h"
 #include "game1_fixture.h"
 
 namespace game1_test {
@@ -40,6 +36,124 @@ std::vector<int> Cells(const Game1DataLoader& model) {
 }
 
 using Game1ModelTest = Game1Test;
+
+// ---- the turn ----
+
+// Every event of the model, in the order raised.
+class EventLog {
+ public:
+  explicit EventLog(Game1DataLoader& model) {
+    subs_.push_back(model.DoDeleteHandle.Scoped([this](const std::vector<int>&, int target) { Note("delete", target); }));
+    subs_.push_back(model.DoAddLifeHandle.Scoped([this](int slot) { Note("life", slot); }));
+    subs_.push_back(model.DoDropHandle.Scoped([this](const std::vector<sDropData>&, const std::vector<int>&) { Note("drop"); }));
+    subs_.push_back(model.OnUseHeartHandle.Scoped([this](int idx) { Note("heart", idx); }));
+    subs_.push_back(model.DoRefreshHandle.Scoped([this] { Note("refresh"); }));
+  }
+  std::vector<std::string> events;
+
+ private:
+  void Note(const std::string& what, int arg = -1) { events.push_back(arg < 0 ? what : what + " " + std::to_string(arg)); }
+  std::vector<Subscription> subs_;
+};
+
+// The merged 2s of cells 1, 2, 3 make a 3 on cell 3, between the 3s on cells 4 and 8: a chain.
+constexpr Picture kChain = {{
+    {8, 10, 8, 10, 8},
+    {9, 11, 9, 11, 9},
+    {8, 10, 8, 10, 8},
+    {9, 11, 9, 3, 9},
+    {8, 2, 2, 1, 3},
+}};
+
+TEST_F(Game1ModelTest, AMoveWaitsForEachStepInTurnWithItsEventsAndGuard) {
+  struct Case {
+    const char* name;
+    Picture picture;
+    int piece;
+    int index;
+    bool heart;  // a heart pending from the merge
+    std::vector<Step> steps;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases = {
+      {"no merge", WithBottomRow({2, 1, 3, 10, 8}), 1, 1, false, {Step::Delete}, {}},
+      {"an emptied cell", WithBottomRow({2, 1, 3, 10, 8}), -1, 1, false, {Step::Delete, Step::AutoDelete}, {"drop"}},
+      {"a merge", WithBottomRow({2, 2, 1, 10, 8}), 1, 2, false, {Step::Delete, Step::Down, Step::AutoDelete},
+       {"delete 2", "life 4", "drop"}},
+      {"a merge and its chain", kChain, 1, 3, false,
+       {Step::Delete, Step::Down, Step::AutoDelete, Step::Down, Step::AutoDelete},
+       {"delete 3", "life 4", "drop", "delete 8", "drop"}},  // the queue is full again: no second piece
+      {"a merge and the heart", WithBottomRow({2, 2, 1, 10, 1}), 1, 2, true,  // the 1 on cell 4 is raised
+       {Step::Delete, Step::Down, Step::AutoDelete, Step::HeartDone},
+       {"delete 2", "life 4", "drop", "heart 4"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = Model(c.picture, {c.piece, 1, 1, 1, 1});
+    EventLog log(*model);
+    ASSERT_TRUE(model->IsIdle());
+    ASSERT_TRUE(model->PutBlood(c.index));
+    EXPECT_EQ(model->BloodList(), (std::vector<int>{1, 1, 1, 1, 0}));
+    std::vector<Step> steps;
+    while (model->NextStep() != Step::None && steps.size() < 20) {
+      // Every step but the heart's holds the board as playing; the pending heart holds that one.
+      EXPECT_EQ(model->IsPlaying(), model->NextStep() != Step::HeartDone) << "before step " << steps.size();
+      EXPECT_FALSE(model->IsIdle());
+      steps.push_back(model->NextStep());
+      model->Next();
+      if (c.heart && steps.size() == 1) model->HeartIndex(7);
+    }
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(log.events, c.events);
+    EXPECT_TRUE(model->IsIdle());
+    EXPECT_TRUE(GroupsOfThree(*model).empty());
+  }
+}
+
+TEST_F(Game1ModelTest, InputWhileTheTurnRunsIsIgnoredAndNeverQueued) {
+  auto model = Model(kChain, {1, 2, 2, 2, 2});
+  EventLog log(*model);
+  const auto placed = [] { return TaskData::GetInstance().Get(100102).value; };
+  ASSERT_TRUE(model->PutBlood(3));
+  model->Next();
+  ASSERT_EQ(model->NextStep(), Step::Down);
+  if (model->HeartIndex() == -1) model->HeartIndex(20);  // so that the turn ends with the heart's step
+  int refused = 0;
+  bool heartStep = false;
+  while (model->NextStep() != Step::None) {
+    heartStep = heartStep || model->NextStep() == Step::HeartDone;
+    const Board board = model->Map();
+    const std::vector<int> queue = model->BloodList();
+    const std::string saved = GM::GetInstance().GetSavedGameMap();
+    const Step waiting = model->NextStep();
+    EXPECT_FALSE(model->PutBlood(20));
+    EXPECT_EQ(model->Map(), board);
+    EXPECT_EQ(model->BloodList(), queue);
+    EXPECT_EQ(GM::GetInstance().GetSavedGameMap(), saved);
+    EXPECT_EQ(model->NextStep(), waiting);
+    ++refused;
+    model->Next();
+  }
+  EXPECT_TRUE(heartStep);
+  EXPECT_GE(refused, 5);
+  EXPECT_EQ(placed(), 1);  // only the move taken counts towards the daily task
+
+  // Nothing was kept for later: with the turn over, Next() does nothing.
+  const std::string saved = GM::GetInstance().GetSavedGameMap();
+  const std::size_t events = log.events.size();
+  model->Next();
+  EXPECT_EQ(log.events.size(), events);
+  EXPECT_EQ(GM::GetInstance().GetSavedGameMap(), saved);
+  EXPECT_TRUE(model->IsIdle());
+
+  // Off the board or with an empty queue there is no move either.
+  for (int index : {-1, 25}) EXPECT_FALSE(model->PutBlood(index));
+  model->BloodList({0, 0, 0, 0, 0});
+  EXPECT_FALSE(model->PutBlood(12));
+  EXPECT_EQ(model->NextStep(), Step::None);
+  EXPECT_FALSE(model->IsPlaying());
+  EXPECT_EQ(placed(), 1);
+}
 
 // ---- a move ----
 
@@ -127,26 +241,23 @@ TEST_F(Game1ModelTest, AMergeReportsExperienceClearsAndTheBestNumber) {
 }
 
 TEST_F(Game1ModelTest, OnlyANewAllTimeHighestNumberOfSixOrMoreIsAnnounced) {
-  struct Step {
+  struct Merge {
     std::array<int, 5> row0;
     int made;
     bool announced;
   };
-  const std::vector<Step> steps = {
+  const std::vector<Merge> merges = {
       {{4, 4, 3, 10, 8}, 5, false},
       {{5, 5, 4, 10, 8}, 6, true},
       {{5, 5, 4, 10, 8}, 6, false},
       {{6, 6, 5, 10, 8}, 7, true},
       {{4, 4, 3, 10, 8}, 5, false},
   };
-  auto model = Model(kBackground);
-  FakeScreen screen(*model);
-  for (const Step& s : steps) {
+  for (const Merge& s : merges) {
     SCOPED_TRACE(s.made);
-    screen.Clear();
-    screen.Forget();
-    model->Map(FromPicture(WithBottomRow(s.row0)));
-    model->BloodList({1, 1, 1, 1, 1});
+    // A model of its own for each move; the all-time best lives on in the achievements.
+    auto model = Model(WithBottomRow(s.row0));
+    FakeScreen screen(*model);
     screen.Place(2);
     ASSERT_EQ(model->GetNumber(2), s.made);
     EXPECT_EQ(screen.records, s.announced ? std::vector<int>{s.made} : std::vector<int>{});
@@ -239,8 +350,13 @@ TEST_F(Game1ModelTest, TheHeartRaisesTheSmallestNumberTheLowestIndexOfATie) {
   EXPECT_EQ(screen.heartUses, (std::vector<int>{3}));
   EXPECT_EQ(model->GetNumber(3), 2);
   EXPECT_EQ(model->GetNumber(7), 1);
-  EXPECT_EQ(model->HeartIndex(), 12);  // the screen clears it when its animation ends
+  EXPECT_EQ(model->HeartIndex(), 12);  // spent only once the screen's animation has ended
+  EXPECT_EQ(model->NextStep(), Step::HeartDone);
   EXPECT_EQ(GM::GetInstance().GetSavedGameMap(), Game1DataLoader::FormatMap(model->Map()));
+  model->Next();
+  EXPECT_EQ(model->HeartIndex(), -1);
+  EXPECT_EQ(model->NextStep(), Step::None);
+  EXPECT_TRUE(model->IsIdle());
 }
 
 TEST_F(Game1ModelTest, AGroupMadeByTheHeartMergesAsAFurtherChainStep) {
@@ -273,6 +389,18 @@ TEST_F(Game1ModelTest, AHeartAppearsOnAboutThreeMergesInANinetyNineAndNeverWhile
   EXPECT_EQ(screen.heartsShown, hearts);
   EXPECT_GT(hearts, 50);  // 3000 x 3 / 99 is about 91
   EXPECT_LT(hearts, 140);
+}
+
+TEST_F(Game1ModelTest, TheHeartsOddsComeFromTheTemplate) {
+  auto model = Model(kBackground);
+  model->Load({{"m_heartRoll", 1}, {"m_heartAt", 1}});  // every roll
+  model->OnRandomHeart(7);
+  EXPECT_EQ(model->HeartIndex(), 7);
+  model->HeartIndex(-1);
+  model->Load({{"m_heartAt", 2}});  // out of reach of a roll of 1 to 1
+  for (int roll = 0; roll < 200; ++roll) model->OnRandomHeart(7);
+  EXPECT_EQ(model->HeartIndex(), -1);
+  EXPECT_THROW(model->Load({{"m_heartRoll", 0}}), engine::TemplateError);
 }
 
 // ---- the queue ----
@@ -370,10 +498,12 @@ TEST_F(Game1ModelTest, PropsClearTheirCellsChargeTheirPriceAndScoreNothing) {
   for (const PropCase& c : cases) {
     SCOPED_TRACE(c.name);
     auto model = Model(p);
+    FakeScreen screen(*model);
     GM::GetInstance().AddDiamondBase(1000);
     const int gems = GM::GetInstance().Diamond();
     const int props = AchiveData::GetInstance().Get(4).value;
     model->CurPropId(c.prop);
+    model->IsPlaying(true);  // the screen's hold while the prop falls
     const std::vector<int> cleared = model->Use(c.index);
 
     EXPECT_EQ(cleared, c.cleared);
@@ -386,7 +516,21 @@ TEST_F(Game1ModelTest, PropsClearTheirCellsChargeTheirPriceAndScoreNothing) {
     EXPECT_EQ(model->Score(), 0);
     EXPECT_EQ(model->BloodList(), (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(GM::GetInstance().GetSavedGameMap(), Game1DataLoader::FormatMap(model->Map()));
-    model.reset();
+    if (c.cleared.empty()) {
+      EXPECT_EQ(model->NextStep(), Step::None);
+      continue;
+    }
+    // The prop stays chosen until the board has fallen; a prop gives no piece back.
+    ASSERT_EQ(model->NextStep(), Step::Down);
+    EXPECT_EQ(model->CurPropId(), c.prop);
+    model->Next();
+    EXPECT_EQ(model->CurPropId(), 0);
+    ASSERT_EQ(screen.news.size(), 1u);
+    EXPECT_EQ(screen.news[0].size(), c.cleared.size());
+    EXPECT_EQ(model->NextStep(), Step::AutoDelete);
+    screen.Settle();
+    EXPECT_TRUE(screen.lifeSlots.empty());
+    EXPECT_TRUE(model->IsIdle());
   }
 }
 
@@ -427,8 +571,7 @@ TEST_F(Game1ModelTest, LaterNewGamesAreRandomWithNoGroupOfThree) {
 TEST_F(Game1ModelTest, ANewGameResetsScoreQueueAndHeartButKeepsTheBestAndTheOffers) {
   auto model = Model(WithBottomRow({2, 2, 1, 10, 8}));
   FakeScreen screen(*model);
-  screen.Place(2);
-  screen.Forget();
+  screen.Place(2);  // the new game comes while the merge still waits for its fall
   model->HeartIndex(4);
   model->FinishCount(3);
   model->StartNewGame();
@@ -531,71 +674,6 @@ TEST_F(Game1ModelTest, ASaveTakenMidChainIsSettledWhenRestored) {
     EXPECT_EQ(Text("LocalData_OldGame"), Game1DataLoader::FormatMap(model.Map()));
     EXPECT_EQ(GM::GetInstance().GetScore(1), model.Score());
   }
-}
-
-// ---- the piece view pool ----
-
-class TestBlock : public engine::Component, public G1BlockView {
- public:
-  const char* TypeName() const override { return "TestG1Block"; }
-  void Init(int n, int i) override {
-    number = n;
-    idx = i;
-    GetNode()->SetPosition({i * 10.0f, 0});
-  }
-  void RemoveClick() override { ++removedClicks; }
-  void StopFade() override { ++stoppedFades; }
-  int number = 0, idx = -1, removedClicks = 0, stoppedFades = 0;
-};
-
-class G1BlockPoolTest : public ::testing::Test {
- protected:
-  G1BlockPoolTest() {
-    std::filesystem::create_directories(root_ / "Prefabs");
-    std::ofstream(root_ / "Prefabs" / "G00101.json")
-        << R"({"name": "G00101", "components": [{"type": "TestG1Block"}]})";
-    engine::RegisterBuiltinComponents();
-    engine::ComponentRegistry::Instance().Register<TestBlock>("TestG1Block");
-  }
-  ~G1BlockPoolTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root_, ec);
-  }
-
-  std::filesystem::path root_ = std::filesystem::temp_directory_path() / ("zorvane-g1pool-" + std::to_string(::getpid()));
-  engine::Resources resources_{root_};
-  engine::Engine engine_{resources_, engine::Services{}};
-  engine::Node boxA_{"a"}, boxB_{"b"};
-};
-
-TEST_F(G1BlockPoolTest, FreedViewsAreHiddenQueuedOnceAndReusedUnderTheNewParent) {
-  G1BlockPool pool;
-  engine::Node* first = pool.CreateBlock(4, 2, &boxA_);
-  ASSERT_NE(first, nullptr);
-  auto* block = first->GetComponent<TestBlock>();
-  ASSERT_NE(block, nullptr);
-  EXPECT_EQ(first->Parent(), &boxA_);
-  EXPECT_EQ(block->number, 4);
-  EXPECT_EQ(block->idx, 2);
-
-  pool.FreeBlock(first);
-  pool.FreeBlock(first);
-  EXPECT_FALSE(first->ActiveSelf());
-  EXPECT_EQ(pool.Count(), 1u);
-  EXPECT_EQ(block->removedClicks, 2);
-  EXPECT_EQ(block->stoppedFades, 2);
-
-  engine::Node* again = pool.CreateBlock(7, 5, &boxB_);
-  EXPECT_EQ(again, first);
-  EXPECT_TRUE(again->ActiveSelf());
-  EXPECT_EQ(again->Parent(), &boxB_);
-  EXPECT_EQ(again->Position(), engine::Vec2(50, 0));  // its local layout, not its old place on screen
-  EXPECT_EQ(block->number, 7);
-  EXPECT_EQ(pool.Count(), 0u);
-
-  engine::Node* fresh = pool.CreateBlock(1, 0, &boxB_);
-  EXPECT_NE(fresh, first);
-  EXPECT_EQ(boxB_.ChildCount(), 2u);
 }
 
 }  // namespace

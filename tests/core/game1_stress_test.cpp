@@ -30,7 +30,8 @@ bool IsPiece(int v) { return v == -2 || v == -1 || v == 1 || v == 2 || v == 3; }
     if (v != 0 && emptySeen) return ::testing::AssertionFailure() << "a piece behind an empty slot";
     emptySeen = emptySeen || v == 0;
   }
-  if (model.IsPlaying() || model.HeartIndex() != -1) return ::testing::AssertionFailure() << "still busy";
+  if (!model.IsIdle() || model.NextStep() != Game1DataLoader::Step::None)
+    return ::testing::AssertionFailure() << "still busy";
   if (model.Score() > model.MaxScore()) return ::testing::AssertionFailure() << "score above the best";
 
   GM& gm = GM::GetInstance();

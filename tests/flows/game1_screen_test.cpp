@@ -94,7 +94,7 @@ class Game1Screen : public Harness {
   // Drags the next piece so that the piece itself (floating above the finger) ends at `at`.
   void DragPieceTo(engine::Vec2 at) { Drag(SlotPoint(0), at - engine::Vec2{0, Game1Manager::kDragLift}, 0.3); }
 
-  bool Idle() const { return !model->IsPlaying() && model->HeartIndex() == -1; }
+  bool Idle() const { return model->IsIdle(); }
   // Waits for the turn to end, then for the last fades.
   void Settle() {
     for (int i = 0; i < 300 && !Idle(); ++i) Wait(0.1);
@@ -398,7 +398,7 @@ TEST_F(Game1Screen, TheLastPieceWithoutAMergeEndsTheGameWithTheContinueOffer) {
   // After a thousand offers the result panel comes instead.
   DialogManager::GetInstance()->Close();
   SetBoard(kCalm, {1});
-  model->FinishCount(Game1Manager::kMaxFinishOffers);
+  model->FinishCount(screen->m_maxFinishOffers);
   game->Tap(CellPoint(24));
   Wait(0.3);
   ASSERT_NE(TopDialog(), nullptr);
