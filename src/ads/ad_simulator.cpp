@@ -68,14 +68,13 @@ void ADSimulator::Awake() {
   ShowCount();
 
   // One step per second; the dialog's destruction kills both with its node.
-  countdown_ = engine::Sequence::Create();
+  countdown_ = engine::Sequence::Create(GetNode());
   for (int i = 0; i < m_count; ++i) countdown_->AppendInterval(1.0f)->AppendCallback([this] { Tick(); });
-  countdown_->SetTarget(GetNode());
   progress_->SetFillAmount(0);
   engine::Image* bar = progress_;
   progressTween_ = engine::Tween::To([bar] { return bar->FillAmount(); }, [bar](float v) { bar->SetFillAmount(v); }, 1.0f,
-                                     static_cast<float>(m_count));
-  progressTween_->SetEase(engine::Ease::Linear)->SetTarget(progress_->GetNode());
+                                     static_cast<float>(m_count), progress_->GetNode());
+  progressTween_->SetEase(engine::Ease::Linear);
 }
 
 void ADSimulator::OnDestroy() {

@@ -19,12 +19,12 @@ engine::TweenPtr PlayVideoButtonTip(engine::Node* button) {
   StopVideoButtonTip(button);
   if (!button) return nullptr;
   using engine::Ease;
-  auto wiggle = engine::Sequence::Create();
+  auto wiggle = engine::Sequence::Create(button);
   wiggle->Append(engine::Scale(button, 1.2f, 1.0f)->SetEase(Ease::Linear));
   wiggle->Append(engine::Scale(button, 1.0f, 1.0f)->SetEase(Ease::Linear));
   const float turns[][2] = {{20, 0.2f}, {-20, 0.2f}, {10, 0.1f}, {-10, 0.1f}, {0, 0.1f}};
   for (const auto& t : turns) wiggle->Append(engine::RotateBy(button, t[0], t[1])->SetEase(Ease::Linear));
-  return wiggle->SetLoops(-1)->SetTarget(button);
+  return wiggle->SetLoops(-1);
 }
 
 void StopVideoButtonTip(engine::Node* button) {

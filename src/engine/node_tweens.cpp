@@ -16,8 +16,7 @@ TweenPtr NodeTween(Node* node, T end, float duration, Get get, Set set) {
                    std::function<void(T)>([node, set](T v) {
                      if (!node->IsDestroyed()) set(node, v);
                    }),
-                   end, duration)
-      ->SetTarget(node);
+                   end, duration, node);
 }
 
 Vec2 Position(Node* n) { return n->Position(); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 namespace engine {
@@ -90,14 +91,29 @@ float EaseValue(Ease ease, float t) {
 
 // ---- Tween ----
 
-TweenPtr Tween::To(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-  return Make<float>(std::move(get), std::move(set), end, duration);
+namespace {
+
+const void* RequireOwner(const void* owner) {
+  if (!owner) throw std::logic_error("a tween needs an owner: the node (or object) it animates");
+  return owner;
 }
-TweenPtr Tween::To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration) {
-  return Make<Vec2>(std::move(get), std::move(set), end, duration);
+
+}  // namespace
+
+TweenPtr Tween::To(std::function<float()> get, std::function<void(float)> set, float end, float duration,
+                   const void* owner) {
+  RequireOwner(owner);
+  return Make<float>(std::move(get), std::move(set), end, duration)->SetTarget(owner);
 }
-TweenPtr Tween::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration) {
-  return Make<Color>(std::move(get), std::move(set), end, duration);
+TweenPtr Tween::To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration,
+                   const void* owner) {
+  RequireOwner(owner);
+  return Make<Vec2>(std::move(get), std::move(set), end, duration)->SetTarget(owner);
+}
+TweenPtr Tween::To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration,
+                   const void* owner) {
+  RequireOwner(owner);
+  return Make<Color>(std::move(get), std::move(set), end, duration)->SetTarget(owner);
 }
 
 TweenPtr Tween::SetEase(Ease ease) { ease_ = ease; return shared_from_this(); }
@@ -268,8 +284,10 @@ void Tween::KillMatching(const void* key, bool complete) {
 
 // ---- Sequence ----
 
-SequencePtr Sequence::Create() {
+SequencePtr Sequence::Create(const void* owner) {
+  RequireOwner(owner);
   auto s = std::make_shared<Sequence>();
+  s->SetTarget(owner);
   TweenManager::Current().Add(s);
   return s;
 }

@@ -33,10 +33,15 @@ class Tween : public std::enable_shared_from_this<Tween> {
   Tween& operator=(const Tween&) = delete;
 
   // Value tweens, registered with TweenManager::Current(). The start value is read from `get`
-  // when the tween starts playing (after its delay, or when its sequence reaches it).
-  static TweenPtr To(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-  static TweenPtr To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration);
-  static TweenPtr To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration);
+  // when the tween starts playing (after its delay, or when its sequence reaches it). `owner` is
+  // the target (usually the node animated): killing its tweens, or destroying the node, stops
+  // this one, so no tween outlives what it animates. A null owner is a programming error.
+  static TweenPtr To(std::function<float()> get, std::function<void(float)> set, float end, float duration,
+                     const void* owner);
+  static TweenPtr To(std::function<Vec2()> get, std::function<void(Vec2)> set, Vec2 end, float duration,
+                     const void* owner);
+  static TweenPtr To(std::function<Color()> get, std::function<void(Color)> set, Color end, float duration,
+                     const void* owner);
 
   // Configure before the tween starts (and before adding it to a sequence).
   TweenPtr SetEase(Ease ease);  // sequences ignore it
@@ -44,7 +49,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
   TweenPtr SetLoops(int count, LoopType type = LoopType::Restart);  // -1: for ever
   TweenPtr OnComplete(std::function<void()> fn);
   TweenPtr OnStepComplete(std::function<void()> fn);  // after every loop, the last one included
-  TweenPtr SetTarget(const void* key);                // what TweenManager::KillTarget matches
+  TweenPtr SetTarget(const void* key);                // another owner (what TweenManager::KillTarget matches)
   TweenPtr SetRelative(bool relative = true);         // value tweens: end = start + given end
 
   // Stops the tween. With complete, it first jumps to its final state (sequence callbacks not
@@ -117,8 +122,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
 // every loop passed, so each loop's callbacks fire. On a Yoyo return they fire in reverse order.
 class Sequence final : public Tween {
  public:
-  static SequencePtr Create();  // registered with TweenManager::Current()
-  Sequence() : Tween(0) {}      // use Create()
+  // Registered with TweenManager::Current(), owned by `owner` as a value tween is.
+  static SequencePtr Create(const void* owner);
+  Sequence() : Tween(0) {}  // use Create()
   ~Sequence() override;
 
   SequencePtr Append(TweenPtr tween);

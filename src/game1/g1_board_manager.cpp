@@ -144,8 +144,7 @@ void G1BoardManager::DeclareHandlers(engine::Handlers<G1BoardManager>& h) {
 }
 
 engine::SequencePtr G1BoardManager::Timeline() {
-  engine::SequencePtr seq = engine::Sequence::Create();
-  seq->SetTarget(GetNode());
+  engine::SequencePtr seq = engine::Sequence::Create(GetNode());
   return seq;
 }
 
@@ -155,9 +154,8 @@ void G1BoardManager::PlayEffect(const char* name) const {
 
 void G1BoardManager::Pop(engine::Node* node, float to) {
   if (!node) return;
-  engine::SequencePtr seq = engine::Sequence::Create();
+  engine::SequencePtr seq = engine::Sequence::Create(node);
   seq->Append(engine::Scale(node, to, 0.1f))->Append(engine::Scale(node, 1.0f, 0.15f));
-  seq->SetTarget(node);
 }
 
 G1LessonBlock* G1BoardManager::CreateBlock(int number, int idx) {
@@ -291,11 +289,10 @@ void G1BoardManager::ReturnLife(G1LessonBlock* life) {
   engine::Node* node = life->GetNode();
   node->SetParent(bloodBox, true);
   m_isPuase = true;
-  engine::SequencePtr seq = engine::Sequence::Create();
+  engine::SequencePtr seq = engine::Sequence::Create(node);
   seq->Append(engine::Move(node, AnchorIn(bloodBox, bloodPosList[0]), 0.2f));
   seq->Join(engine::Scale(node, bloodPosList[0]->Scale(), 0.2f));
   seq->AppendCallback([this] { m_isPuase = false; });
-  seq->SetTarget(node);
 }
 
 void G1BoardManager::MoveBloodToMap(G1LessonBlock* toObj, int idx) {
@@ -322,7 +319,7 @@ void G1BoardManager::MoveBloodToMap(G1LessonBlock* toObj, int idx) {
   flyer->SetName("flying");
   engine::Engine::Current().Tweens().KillTarget(flyer);
   flyer->SetParent(GetNode(), true);
-  engine::SequencePtr seq = engine::Sequence::Create();
+  engine::SequencePtr seq = engine::Sequence::Create(flyer);
   seq->Append(engine::Move(flyer, GetNode()->WorldToLocal(toObj->GetNode()->WorldPosition()), kFlight));
   seq->Join(engine::Scale(flyer, 1.0f, kFlight));
   seq->AppendCallback([this, life, toObj, idx] {
@@ -335,7 +332,6 @@ void G1BoardManager::MoveBloodToMap(G1LessonBlock* toObj, int idx) {
   seq->Append(engine::FadeOpacity(flyer, 0, 0.5f));
   seq->Join(engine::Scale(flyer, 1.5f, 0.5f));
   seq->AppendCallback([flyer] { flyer->Destroy(); });
-  seq->SetTarget(flyer);
 }
 
 void G1BoardManager::AfterFlight() {
@@ -507,13 +503,13 @@ void G1BoardManager::PlayFingerMoveAni(int idx) {
   finger->SetPosition(start);
   finger->SetScale(1.0f);
   finger->SetActive(true);
-  engine::SequencePtr seq = engine::Sequence::Create();
+  engine::SequencePtr seq = engine::Sequence::Create(finger);
   seq->Append(engine::Move(finger, end, 1.0f));
   seq->Append(engine::Scale(finger, 0.86f, 0.12f));
   seq->Append(engine::Scale(finger, 1.0f, 0.12f));
   seq->AppendInterval(0.26f);
   seq->AppendCallback([finger, start] { finger->SetPosition(start); });
-  seq->SetLoops(-1)->SetTarget(finger);
+  seq->SetLoops(-1);
 }
 
 void G1BoardManager::PlayFingerTipAni(int idx) {
@@ -524,10 +520,10 @@ void G1BoardManager::PlayFingerTipAni(int idx) {
   finger->SetPosition(p);
   finger->SetScale(1.0f);
   finger->SetActive(true);
-  engine::SequencePtr seq = engine::Sequence::Create();
+  engine::SequencePtr seq = engine::Sequence::Create(finger);
   seq->Append(engine::Move(finger, p - engine::Vec2{0, 10}, 0.5f));
   seq->Append(engine::Move(finger, p, 0.5f));
-  seq->SetLoops(-1)->SetTarget(finger);
+  seq->SetLoops(-1);
 }
 
 void G1BoardManager::StopFingerAni() {

@@ -52,9 +52,9 @@ void G1Card::PlayRecordAni(bool running) {
   tilt_.reset();
   m_node001->SetRotation(0);
   if (!running) return;
-  auto tilt = engine::Sequence::Create();
+  auto tilt = engine::Sequence::Create(m_node001);
   tilt->Append(engine::Rotate(m_node001, 5, 0.5f)->SetEase(Ease::Linear));
   tilt->Append(engine::Rotate(m_node001, -5, 1.0f)->SetEase(Ease::Linear));
   tilt->Append(engine::Rotate(m_node001, 0, 0.5f)->SetEase(Ease::Linear));
-  tilt_ = tilt->SetLoops(-1)->SetTarget(m_node001);
+  tilt_ = tilt->SetLoops(-1);
 }

@@ -30,21 +30,19 @@ void ShowScore(engine::Node* piece, const std::string& prefab, int value) {
   pop->SetScale(0.5f);
   if (engine::Node* txt = pop->Find("txt"))
     if (auto* label = txt->GetComponent<engine::Text>()) label->SetText("+" + std::to_string(value));
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(pop);
   seq->Append(engine::Scale(pop, 1.2f, 0.2f));
   seq->Append(engine::Scale(pop, 1.0f, 0.1f));
   seq->AppendInterval(0.3f);
   seq->Append(engine::MoveY(pop, at.y + 30, 1.0f)->SetEase(engine::Ease::OutBack));
   seq->Insert(0.6f, engine::FadeOpacity(pop, 0, 1.0f));
   seq->OnComplete([pop] { pop->Destroy(); });
-  seq->SetTarget(pop);
 }
 
 engine::SequencePtr FadeOut(engine::Node* piece, engine::Node* text) {
   if (text) text->SetActive(false);
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(piece);
   seq->Append(engine::FadeOpacity(piece, 0, kFadeSeconds));
-  seq->SetTarget(piece);
   return seq;
 }
 

@@ -289,10 +289,10 @@ void Game1Manager::runGuide() {
   const engine::Vec2 home = centre + m_fingerRect2;
   finger->SetPosition(home);
   finger->SetActive(true);
-  auto bob = engine::Sequence::Create();
+  auto bob = engine::Sequence::Create(finger);
   bob->Append(engine::MoveY(finger, home.y - kFingerBob, 0.5f));
   bob->Append(engine::MoveY(finger, home.y, 0.5f));
-  bob->SetLoops(-1)->SetTarget(finger);
+  bob->SetLoops(-1);
 }
 
 void Game1Manager::ToMask(const std::vector<engine::Node*>& list, const std::string& txt, bool isOut, engine::Vec2) {
@@ -339,7 +339,7 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
   flying->DisableDrag(true);
   flying->SetEnabled(false);  // while it fades over the cell it must not take the next tap
   dragging_ = nullptr;
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(fly);
   seq->Append(engine::Move(fly, ScreenPoint(toObj), kFlightSeconds));
   seq->AppendCallback([this, toObj, index, n] {
     if (n < 1) {
@@ -358,7 +358,6 @@ void Game1Manager::MoveBloodToMap(engine::Node* toObj) {
     seq->AppendInterval(g1piece::kFadeSeconds - kLandGrowSeconds);  // the rest of its fade
   }
   seq->OnComplete([fly] { fly->Destroy(); });
-  seq->SetTarget(fly);
 
   for (int i = 1; i < Game1DataLoader::kQueue; ++i) {
     G1BlockEvent* view = bloodList[i];
@@ -476,10 +475,9 @@ void Game1Manager::UseProps(engine::Node* block) {
       FreeBlock(blocks[i]);
       blocks[i] = nullptr;
     }
-    auto wait = engine::Sequence::Create();
+    auto wait = engine::Sequence::Create(gameBox);
     wait->AppendInterval(kPropSettleSeconds);
     wait->AppendCallback([this] { model_->Next(); });  // the fall; the prop is spent
-    wait->SetTarget(gameBox);
   });
 }
 
@@ -491,7 +489,7 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
   prop->SetPosition({target.x, kPropFromY});
   prop->SetActive(true);
   const float t = std::fabs(target.y - kPropFromY) / kPropFallSpeed;
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(prop);
   switch (propID) {
     case kBomb:
       seq->Append(engine::Move(prop, target, t)->SetEase(engine::Ease::OutBounce));
@@ -525,7 +523,6 @@ void Game1Manager::PlayUseProp(engine::Node* toBlock, int propID, std::function<
     }
     if (callfunc) callfunc();
   });
-  seq->SetTarget(prop);
 }
 
 void Game1Manager::OnClickProp(int type) {

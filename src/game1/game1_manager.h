@@ -98,7 +98,6 @@ class Game1Manager : public engine::Component {
   // Board piece views, recycled through the pool.
   engine::Node* CreateBlock(int number, int idx, engine::Node* parent) { return m_blockPool.CreateBlock(number, idx, parent); }
   void FreeBlock(engine::Node* obj) { m_blockPool.FreeBlock(obj); }
-  G1BlockPool& BlockPool() { return m_blockPool; }
 
   Multicast<engine::Node*> DoClickBlock;     // a board piece was tapped
   Multicast<GameList*> OnClickReturnHandle;  // the return button of the game page

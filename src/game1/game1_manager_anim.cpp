@@ -63,14 +63,13 @@ void Game1Manager::Delete(const std::vector<int>& list, int index) {
   }
   RefreshScore(true);
 
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(gameBox);
   seq->AppendInterval(end + kMergeStep);
   seq->AppendCallback([this, index] {
     PlayDoubleAni();
     if (G1Block* target = BlockAt(index)) target->setNum(model_->GetNumber(index));
     model_->Next();  // one piece back, then the fall
   });
-  seq->SetTarget(gameBox);
 }
 
 std::vector<Game1Manager::PathRecord> Game1Manager::FindPath(const std::vector<int>& list, int index) const {
@@ -133,13 +132,12 @@ void Game1Manager::Drop(const std::vector<sDropData>& dropList, const std::vecto
     block->SetPosition(Game1DataLoader::kRows + entered[col]++, col);
     block->Move(idx);
   }
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(gameBox);
   seq->AppendInterval(g1piece::kMoveSeconds + kDropRest);
   seq->AppendCallback([this] {
     model_->Next();  // the chain's next merge, or the heart
     GameOver();
   });
-  seq->SetTarget(gameBox);
 }
 
 // ---- decorations of a turn ----
@@ -154,11 +152,10 @@ void Game1Manager::PlayDoubleAni() {
   badge->SetAsLastSibling();  // over the score pop-ups of the merge
   badge->SetActive(true);
   badge->SetScale(0.5f);
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(badge);
   seq->Append(engine::Scale(badge, 1.0f, 0.2f)->SetEase(engine::Ease::OutBack));
   seq->AppendInterval(0.5f);
   seq->AppendCallback([badge] { badge->SetActive(false); });
-  seq->SetTarget(badge);
 }
 
 void Game1Manager::OnRandomHeart() {
@@ -167,16 +164,15 @@ void Game1Manager::OnRandomHeart() {
   heart->SetPosition(G1Block::GetToPosition(model_->HeartIndex()));
   heart->SetScale(0.2f);
   heart->SetActive(true);
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(heart);
   seq->Append(engine::Scale(heart, 1.1f, 0.5f));
   seq->Append(engine::Scale(heart, 1.0f, 0.3f));
   seq->AppendCallback([heart] {
-    auto pulse = engine::Sequence::Create();
+    auto pulse = engine::Sequence::Create(heart);
     pulse->Append(engine::Scale(heart, 1.1f, 0.5f));
     pulse->Append(engine::Scale(heart, 1.0f, 0.5f));
-    pulse->SetLoops(-1)->SetTarget(heart);
+    pulse->SetLoops(-1);
   });
-  seq->SetTarget(heart);
 }
 
 void Game1Manager::UseHeart(int idx) {
@@ -216,11 +212,10 @@ void Game1Manager::PlayNewNumber(int number) {
     if (auto* button = piece->GetComponent<engine::Button>()) button->SetEnabled(false);
   }
   badge->SetScale(engine::Vec2{1, 0});
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(badge);
   seq->Append(engine::Scale(badge, engine::Vec2{1, 1}, 0.1f));
   seq->AppendInterval(1.0f);
   seq->OnComplete([badge] { badge->Destroy(); });
-  seq->SetTarget(badge);
   PlayEffect("sound_eff_newNum");
 }
 

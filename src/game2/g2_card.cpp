@@ -76,7 +76,7 @@ void G2Card::PlayRecordAni(bool running) {
   engine::Node* arrow = m_arrow;
   const engine::Vec2 home = m_savePage2Block;
   const engine::Vec2 onto = mover->Parent()->WorldToLocal(resting->WorldPosition());
-  auto merge = engine::Sequence::Create();
+  auto merge = engine::Sequence::Create(mover);
   merge->AppendCallback([mover, moving, arrow, home] {
     mover->SetPosition(home);
     moving->SetOpacity(1);
@@ -90,5 +90,5 @@ void G2Card::PlayRecordAni(bool running) {
   merge->Insert(3.0f, engine::Scale(resting, 1.15f, 0.2f)->SetEase(Ease::OutBack));
   merge->Insert(3.2f, engine::Scale(resting, 1.0f, 0.3f));
   merge->AppendInterval(1.0f);
-  merge_ = merge->SetLoops(-1)->SetTarget(mover);
+  merge_ = merge->SetLoops(-1);
 }

@@ -48,17 +48,16 @@ void Finish::Awake() {
 
   engine::Image* ring = m_progress;
   ring_ = engine::Tween::To([ring] { return ring->FillAmount(); }, [ring](float v) { ring->SetFillAmount(v); }, 0.0f,
-                            kSeconds);
-  ring_->SetEase(engine::Ease::Linear)->SetTarget(ring->GetNode())->OnComplete([token = self_] {
+                            kSeconds, ring->GetNode());
+  ring_->SetEase(engine::Ease::Linear)->OnComplete([token = self_] {
     if (Finish* self = *token) self->OnClickAgain();
   });
 
   Pulse(m_type == 1 ? m_btn_continue : m_btn_coins);
 
   m_btn_no->SetScale(0);
-  auto entrance = engine::Sequence::Create();
+  auto entrance = engine::Sequence::Create(m_btn_no);
   entrance->AppendInterval(2.0f)->Append(engine::Scale(m_btn_no, 1.0f, 0.2f));
-  entrance->SetTarget(m_btn_no);
 }
 
 void Finish::OnDestroy() {
@@ -74,9 +73,9 @@ void Finish::DeclareHandlers(engine::Handlers<Finish>& h) {
 
 void Finish::Pulse(engine::Node* button) {
   button->SetActive(true);
-  auto pulse = engine::Sequence::Create();
+  auto pulse = engine::Sequence::Create(button);
   pulse->Append(engine::Scale(button, 1.1f, 1.0f))->Append(engine::Scale(button, 1.0f, 1.0f));
-  pulse->SetLoops(-1)->SetTarget(button);
+  pulse->SetLoops(-1);
 }
 
 void Finish::Load(int gameId, int number) {

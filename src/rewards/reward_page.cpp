@@ -37,11 +37,10 @@ void EntranceAni(const std::vector<engine::Node*>& bodies, const std::vector<flo
     Tweens().KillTarget(body);
     body->SetPosition({body->Position().x, kEntranceY});
     body->SetActive(false);
-    auto slide = engine::Sequence::Create();
+    auto slide = engine::Sequence::Create(body);
     slide->AppendInterval(kEntranceStagger * static_cast<float>(i));
     slide->AppendCallback([body] { body->SetActive(true); });
     slide->Append(engine::MoveY(body, homes[i], kEntranceSeconds));
-    slide->SetTarget(body);
   }
 }
 

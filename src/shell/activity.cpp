@@ -155,10 +155,10 @@ void Activity::ShowLogin(engine::Node* obj, int /*count*/, int status, int id) {
 void Activity::PlayLightAni(engine::Node* light) {
   engine::Engine::Current().Tweens().KillTarget(light);
   light->SetAlpha(1.0f);
-  auto pulse = engine::Sequence::Create();
+  auto pulse = engine::Sequence::Create(light);
   pulse->Append(engine::Fade(light, 0.35f, 0.8f)->SetEase(engine::Ease::Linear));
   pulse->Append(engine::Fade(light, 1.0f, 0.8f)->SetEase(engine::Ease::Linear));
-  pulse->SetLoops(-1)->SetTarget(light);
+  pulse->SetLoops(-1);
 }
 
 int Activity::ClaimableDay() {

@@ -83,10 +83,9 @@ engine::Node* DialogManager::ShowPrefab(const std::string& prefab, bool isIgnore
 
 void DialogManager::PopIn(engine::Node* mask, engine::Node* obj, bool isIgnoreBack) {
   obj->SetScale(0.5f);
-  auto pop = engine::Sequence::Create();
+  auto pop = engine::Sequence::Create(mask);
   pop->Append(engine::Scale(obj, 1.1f, 0.2f));
   pop->Append(engine::Scale(obj, 1.0f, 0.1f)->SetEase(engine::Ease::InOutBack));
-  pop->SetTarget(mask);
   m_childs.push_back({mask, obj, isIgnoreBack});
   if (AudioManager* audio = AudioManager::GetInstance()) audio->PlayEffect("sound_eff_popup");
 }

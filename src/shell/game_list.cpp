@@ -153,10 +153,10 @@ void GameList::LoadGame(int id, int value, bool isPageIn) {
   if (isPageIn) {
     KillTween(popAni_);
     content->SetScale(0.3f);
-    auto seq = engine::Sequence::Create();
+    auto seq = engine::Sequence::Create(content);
     seq->Append(engine::Scale(content, 1.1f, 0.3f));
     seq->Append(engine::Scale(content, 1.0f, 0.1f));
-    popAni_ = seq->SetTarget(content);
+    popAni_ = seq;
   }
 }
 
@@ -224,10 +224,10 @@ void GameList::PlayGuideAni() {
   const engine::Vec2 p = fingerHome_;
   engine::Node* finger = m_img_finger;
   finger->SetPosition(p);
-  auto seq = engine::Sequence::Create();
+  auto seq = engine::Sequence::Create(finger);
   seq->Append(engine::Move(finger, p + engine::Vec2{200, 0}, 1.5f));
   seq->AppendCallback([finger, p] { finger->SetPosition(p); });
-  guideAni_ = seq->SetLoops(-1)->SetTarget(finger);
+  guideAni_ = seq->SetLoops(-1);
   finger->SetActive(true);
   m_img_arrow->SetActive(true);
 }

@@ -45,7 +45,7 @@ void LevelUp::Awake() {
 void LevelUp::PlayCircleAni() {
   engine::Node* c = m_img_cirlce;
   if (!c) return;
-  auto loop = engine::Sequence::Create();
+  auto loop = engine::Sequence::Create(c);
   loop->AppendCallback([c] {
     c->SetScale(0.8f);
     c->SetAlpha(1.0f);
@@ -53,7 +53,7 @@ void LevelUp::PlayCircleAni() {
   loop->Append(engine::Fade(c, 0.0f, 1.0f));
   loop->Join(engine::Scale(c, 1.2f, 1.0f));
   loop->AppendInterval(1.0f);
-  loop->SetLoops(-1)->SetTarget(c);
+  loop->SetLoops(-1);
 }
 
 void LevelUp::DeclareHandlers(engine::Handlers<LevelUp>& h) {

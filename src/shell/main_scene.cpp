@@ -401,7 +401,7 @@ void MainScene::ShowLevelUp() {
   if (auto& pause = Games::Board(GM::GetInstance().GameId()).Pause) pause(true);
   if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->show(dialogs->Create(kLevelUpPrefab), false);
   engine::Node* eff = engine::Instantiate(Res(), kLevelUpEffect, GetNode());
-  engine::Sequence::Create()->AppendInterval(5.0f)->AppendCallback([eff] { eff->Destroy(); })->SetTarget(eff);
+  engine::Sequence::Create(eff)->AppendInterval(5.0f)->AppendCallback([eff] { eff->Destroy(); });
   PlayEffect("sound_eff_levelUp");
 }
 
@@ -414,11 +414,11 @@ void MainScene::OnDoUseProps(bool isDel, const std::vector<engine::Node*>& objs)
   engine::Node* tips = FindByName(panel_handle, "txt_tips");
   if (!tips) return;
   Tweens().KillTarget(tips);
-  auto blink = engine::Sequence::Create();
+  auto blink = engine::Sequence::Create(tips);
   blink->AppendCallback([tips] { tips->SetAlpha(1); });
   blink->Append(engine::Fade(tips, 0.5f, 1.0f));
   blink->Append(engine::Fade(tips, 1.0f, 1.0f));
-  blink->SetLoops(-1)->SetTarget(tips);
+  blink->SetLoops(-1);
   auto& tipKey = Games::Board(GM::GetInstance().GameId()).PropTipKey;
   const std::string key = tipKey ? tipKey() : "";
   if (!key.empty()) SetLabelKey(tips, key);
@@ -439,7 +439,7 @@ void MainScene::PlayGEMAni(std::function<void()> callback) {
     return;
   }
   auto left = std::make_shared<int>(kFlyingGems);
-  auto spawn = engine::Sequence::Create();
+  auto spawn = engine::Sequence::Create(panel_maxTop);
   for (int i = 0; i < kFlyingGems; ++i) {
     spawn->InsertCallback(0.01f * static_cast<float>(i), [this, left, callback] {
       engine::Node* gem = engine::Instantiate(Res(), kGemPrefab, panel_maxTop);
@@ -455,17 +455,16 @@ void MainScene::PlayGEMAni(std::function<void()> callback) {
           });
     });
   }
-  spawn->SetTarget(panel_maxTop);
 }
 
 void MainScene::PlayGENTipAni() {
   if (!icon_gem) return;
   Tweens().KillTarget(icon_gem);
   icon_gem->SetScale(1.0f);
-  auto pulse = engine::Sequence::Create();
+  auto pulse = engine::Sequence::Create(icon_gem);
   pulse->Append(engine::Scale(icon_gem, 1.1f, 1.0f)->SetEase(engine::Ease::Linear));
   pulse->Append(engine::Scale(icon_gem, 1.0f, 1.0f)->SetEase(engine::Ease::Linear));
-  pulse->SetLoops(-1)->SetTarget(icon_gem);
+  pulse->SetLoops(-1);
 }
 
 void MainScene::PlayAdsTipAni() { video_.PlayAdsTipAni(); }

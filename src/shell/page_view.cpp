@@ -187,8 +187,7 @@ void PageView::RefreshIndicator(bool animate) {
     }
     engine::ColorTo(dot, colour, 0.2f);
     engine::Tween::To([dot] { return dot->Size(); }, [dot](engine::Vec2 v) { if (!dot->IsDestroyed()) dot->SetSize(v); },
-                      size, 0.2f)
-        ->SetTarget(dot);
+                      size, 0.2f, dot);
   }
 }
 

@@ -22,7 +22,7 @@ void ParticlesControl::PlayExplodeEffic(engine::Vec2 pos, const engine::Color& c
   eff->SetActive(true);
   eff->SetWorldPosition(pos);
   if (burst) burst->Play();
-  engine::Sequence::Create()->AppendInterval(kEffectLifetime)->AppendCallback([eff] { eff->Destroy(); })->SetTarget(eff);
+  engine::Sequence::Create(eff)->AppendInterval(kEffectLifetime)->AppendCallback([eff] { eff->Destroy(); });
 }
 
 void ParticlesControl::PlayExplodeEffic(const std::vector<engine::Vec2>& poses, const std::vector<engine::Color>& colors) {
@@ -44,10 +44,10 @@ void ParticlesControl::SetEffct1() {
   if (!isRunninig) {
     for (engine::Node* block : blocks) {
       if (!block || block->IsDestroyed()) continue;
-      auto loop = engine::Sequence::Create()
+      auto loop = engine::Sequence::Create(block)
                       ->Append(engine::Scale(block, 0.95f, 0.5f))
                       ->Append(engine::Scale(block, 1.0f, 0.5f));
-      loop->SetLoops(-1)->SetTarget(block);
+      loop->SetLoops(-1);
       m_actions.push_back(loop);
       pulsed_.push_back(block);
     }

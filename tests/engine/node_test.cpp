@@ -231,7 +231,7 @@ TEST_F(NodeSceneTest, DestroyInsideItsOwnUpdateStopsTheNodeAndFreesItAtTheEndOfT
 TEST_F(NodeSceneTest, DestroyFromATweenCallbackTargetingTheNodeKillsItsOtherTweens) {
   Node* x = Child(scene, "x");
   x->AddComponent<Probe>("x");
-  Sequence::Create()
+  Sequence::Create(x)
       ->Append(Move(x, {50, 0}, 0.1f))
       ->AppendCallback([x] { x->Destroy(); })
       ->Append(Scale(x, 3, 0.1f));

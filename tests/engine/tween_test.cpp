@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,10 @@ class TweenTest : public ::testing::Test {
   ~TweenTest() override { TweenManager::SetCurrent(previous_); }
 
   TweenPtr ToX(float end, float duration) {
-    return Tween::To([this] { return x; }, [this](float v) { x = v; ++sets; }, end, duration)
-        ->SetEase(Ease::Linear)
-        ->SetTarget(&x);
+    return Tween::To([this] { return x; }, [this](float v) { x = v; ++sets; }, end, duration, &x)->SetEase(Ease::Linear);
   }
   TweenPtr ToY(float end, float duration) {
-    return Tween::To([this] { return y; }, [this](float v) { y = v; }, end, duration)
-        ->SetEase(Ease::Linear)
-        ->SetTarget(&y);
+    return Tween::To([this] { return y; }, [this](float v) { y = v; }, end, duration, &y)->SetEase(Ease::Linear);
   }
   std::function<void()> Log(std::string s) {
     return [this, s] { log += s; };
@@ -75,8 +72,24 @@ TEST_F(TweenTest, StartValueIsReadWhenTheDelayEnds) {
   EXPECT_FLOAT_EQ(x, 7);
 }
 
+// Every tween names its owner when it is made, so none can outlive what it animates.
+TEST_F(TweenTest, TweensAreMadeWithTheirOwnerAndGoWithIt) {
+  EXPECT_THROW(Sequence::Create(nullptr), std::logic_error);
+  EXPECT_THROW(Tween::To([this] { return x; }, [this](float v) { x = v; }, 1, 1, nullptr), std::logic_error);
+  int calls = 0;
+  auto seq = Sequence::Create(&y);
+  seq->AppendInterval(1)->AppendCallback([&calls] { ++calls; });
+  auto value = Tween::To([this] { return x; }, [this](float v) { x = v; }, 1, 1, &y);
+  EXPECT_EQ(seq->Target(), &y);
+  EXPECT_EQ(value->Target(), &y);
+  tweens.KillTarget(&y);
+  Steps(10, 0.2f);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(x, 0);
+}
+
 TEST_F(TweenTest, DefaultEaseIsOutQuad) {
-  Tween::To([this] { return x; }, [this](float v) { x = v; }, 1, 1);
+  Tween::To([this] { return x; }, [this](float v) { x = v; }, 1, 1, &x);
   tweens.Update(0.5f);
   EXPECT_FLOAT_EQ(x, 0.75f);
 }
@@ -188,7 +201,7 @@ TEST_F(TweenTest, PauseHoldsTimeUntilPlay) {
 class SequenceCallbackTest : public TweenTest {
  protected:
   SequencePtr Make(int loops, LoopType type = LoopType::Restart) {
-    auto s = Sequence::Create()
+    auto s = Sequence::Create(this)
                  ->InsertCallback(0, Log("s"))
                  ->Append(ToX(1, 1))
                  ->InsertCallback(0.5f, Log("m"))
@@ -235,8 +248,8 @@ TEST_F(SequenceCallbackTest, YoyoPlaysCallbacksBackwardsOnTheReturn) {
 }
 
 TEST_F(SequenceCallbackTest, NestedSequencePlaysOncePerOuterLoop) {
-  auto inner = Sequence::Create()->AppendCallback(Log("a"))->Append(ToY(1, 0.5f))->AppendCallback(Log("b"));
-  auto outer = Sequence::Create()->AppendInterval(0.5f)->Append(inner)->AppendCallback(Log("c"));
+  auto inner = Sequence::Create(this)->AppendCallback(Log("a"))->Append(ToY(1, 0.5f))->AppendCallback(Log("b"));
+  auto outer = Sequence::Create(this)->AppendInterval(0.5f)->Append(inner)->AppendCallback(Log("c"));
   outer->SetLoops(3);
   EXPECT_FLOAT_EQ(outer->Duration(), 1);
   EXPECT_EQ(tweens.ActiveCount(), 1);
@@ -273,10 +286,10 @@ TEST_F(TweenTest, EveryCallbackFiresOncePerLoopPassedWhateverTheTimelineAndSteps
       }
     };
     const int outerLoops = 1 + pick(3), innerLoops = 1 + pick(2);
-    auto inner = Sequence::Create();
+    auto inner = Sequence::Create(this);
     fill(inner, outerLoops * innerLoops);
     inner->SetLoops(innerLoops, types[pick(3)]);
-    auto outer = Sequence::Create();
+    auto outer = Sequence::Create(this);
     fill(outer, outerLoops);
     if (pick(2)) outer->Append(inner);
     else outer->Insert(0.1f * static_cast<float>(pick(4)), inner);
@@ -294,7 +307,7 @@ TEST_F(TweenTest, EveryCallbackFiresOncePerLoopPassedWhateverTheTimelineAndSteps
 }
 
 TEST_F(TweenTest, SequenceLayout) {
-  auto s = Sequence::Create()
+  auto s = Sequence::Create(this)
                ->Append(ToX(1, 1))
                ->Join(ToY(1, 0.5f))  // with the previous one
                ->Insert(2, ToX(2, 1))
@@ -315,7 +328,7 @@ TEST_F(TweenTest, SequenceLayout) {
 }
 
 TEST_F(TweenTest, SequenceCarriesTheRemainderIntoTheNextItem) {
-  auto s = Sequence::Create();
+  auto s = Sequence::Create(this);
   for (int i = 1; i <= 8; ++i) s->Append(ToX(static_cast<float>(i), 0.25f));
   double t = 0;
   for (int i = 0; i < 19; ++i) {
@@ -332,7 +345,7 @@ TEST_F(TweenTest, SequenceTweenReadsItsStartWhenReached) {
   auto make = [this] {
     tweens.KillAll();
     x = 0;
-    Sequence::Create()
+    Sequence::Create(this)
         ->Append(ToX(10, 1))
         ->AppendCallback([this] { x = 100; })
         ->Append(ToX(200, 1))
@@ -348,7 +361,7 @@ TEST_F(TweenTest, SequenceTweenReadsItsStartWhenReached) {
 
 TEST_F(TweenTest, ZeroLengthAtTheStartOfASequenceAppliesOnTheNextUpdate) {
   int done = 0;
-  Sequence::Create()->Append(ToX(5, 0)->OnComplete([&] { ++done; }))->Append(ToY(1, 1));
+  Sequence::Create(this)->Append(ToX(5, 0)->OnComplete([&] { ++done; }))->Append(ToY(1, 1));
   tweens.Update(0);
   EXPECT_EQ(x, 5);
   EXPECT_EQ(done, 1);
@@ -358,11 +371,11 @@ TEST_F(TweenTest, ZeroLengthAtTheStartOfASequenceAppliesOnTheNextUpdate) {
 
 TEST_F(TweenTest, AddedTweensBelongToTheSequence) {
   auto a = ToX(1, 1);
-  auto s = Sequence::Create()->Append(a);
+  auto s = Sequence::Create(this)->Append(a);
   s->Pause();
   tweens.Update(0.5f);
   EXPECT_EQ(sets, 0);  // not updated on its own any more
-  auto other = Sequence::Create()->Append(a);  // already owned: ignored
+  auto other = Sequence::Create(this)->Append(a);  // already owned: ignored
   EXPECT_FLOAT_EQ(other->Duration(), 0);
   s->Play();
   tweens.Update(0.5f);
@@ -382,7 +395,7 @@ TEST_F(TweenTest, KillFromOwnSetterStopsEverything) {
                        ++sets;
                        self->Kill();
                      },
-                     1, 1)
+                     1, 1, &x)
                ->OnComplete([&] { ++done; });
   self = t.get();
   tweens.Update(0.5f);
@@ -400,7 +413,7 @@ TEST_F(TweenTest, CompleteFromOwnSetterAppliesTheEndAndFiresOnce) {
                        x = v;
                        self->Kill(true);
                      },
-                     4, 1)
+                     4, 1, &x)
                ->OnComplete([&] { ++done; })
                ->SetLoops(3, LoopType::Incremental);
   self = t.get();
@@ -412,7 +425,7 @@ TEST_F(TweenTest, CompleteFromOwnSetterAppliesTheEndAndFiresOnce) {
 }
 
 TEST_F(TweenTest, KillTargetFromASequenceCallbackLeavesTheRest) {
-  auto s = Sequence::Create()
+  auto s = Sequence::Create(this)
                ->Append(ToX(10, 1))
                ->Join(ToY(10, 2))
                ->InsertCallback(0.5f, [this] { tweens.KillTarget(&x); })
@@ -435,7 +448,7 @@ TEST_F(TweenTest, KillOrCompleteASequenceFromItsOwnCallback) {
     SCOPED_TRACE(complete);
     x = y = 0;
     log.clear();
-    SequencePtr s = Sequence::Create();
+    SequencePtr s = Sequence::Create(this);
     s->AppendCallback(Log("a"))
         ->AppendInterval(0.5f)
         ->AppendCallback([&] { s->Kill(complete); })
@@ -454,7 +467,7 @@ TEST_F(TweenTest, KillOrCompleteASequenceFromItsOwnCallback) {
 TEST_F(TweenTest, KillAllFromOnCompleteDuringUpdate) {
   ToY(1, 0.5f)->OnComplete([this] { tweens.KillAll(); });
   auto later = ToX(1, 1);
-  auto seq = Sequence::Create()->Append(ToX(2, 1));
+  auto seq = Sequence::Create(this)->Append(ToX(2, 1));
   tweens.Update(0.25f);
   const int before = sets;
   tweens.Update(0.5f);
@@ -466,7 +479,7 @@ TEST_F(TweenTest, KillAllFromOnCompleteDuringUpdate) {
 
 TEST_F(TweenTest, TweensCreatedInCallbacksStartOnTheNextUpdate) {
   ToY(1, 0.5f)->OnComplete([this] { ToX(1, 1); });
-  Sequence::Create()->AppendInterval(0.5f)->AppendCallback([this] { ToY(3, 1)->OnComplete(Log("y")); });
+  Sequence::Create(this)->AppendInterval(0.5f)->AppendCallback([this] { ToY(3, 1)->OnComplete(Log("y")); });
   tweens.Update(0.75f);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 1);
@@ -480,7 +493,7 @@ TEST_F(TweenTest, TweensCreatedInCallbacksStartOnTheNextUpdate) {
 
 TEST_F(TweenTest, KillTargetWithCompleteFinishesNestedTweens) {
   int done = 0;
-  auto s = Sequence::Create()->AppendInterval(1)->Append(ToX(3, 1)->OnComplete([&] { ++done; }))->Append(ToY(1, 1));
+  auto s = Sequence::Create(this)->AppendInterval(1)->Append(ToX(3, 1)->OnComplete([&] { ++done; }))->Append(ToY(1, 1));
   tweens.Update(0.5f);
   tweens.KillTarget(&x, true);
   EXPECT_EQ(x, 3);
@@ -594,7 +607,7 @@ TEST_F(NodeTweenTest, JumpHopsAboveThePathAndLands) {
 }
 
 TEST_F(NodeTweenTest, KillTargetAndDestroyedNodesStopTweens) {
-  auto seq = Sequence::Create()->Append(Move(a, {10, 0}, 1))->Append(Move(b, {10, 0}, 1));
+  auto seq = Sequence::Create(this)->Append(Move(a, {10, 0}, 1))->Append(Move(b, {10, 0}, 1));
   Move(a, {0, 10}, 1);
   tweens.Update(0.5f);
   const Vec2 held = a->Position();
