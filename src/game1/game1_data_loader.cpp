@@ -492,8 +492,8 @@ std::optional<Game1DataLoader::Board> Game1DataLoader::ParseMap(std::string_view
 }
 
 std::optional<std::vector<int>> Game1DataLoader::ParseLife(std::string_view text) {
+  // A longer queue (an older or edited profile) restores its first five pieces.
   const std::size_t parts = static_cast<std::size_t>(std::count(text.begin(), text.end(), ',')) + 1;
-  if (parts > static_cast<std::size_t>(kQueue)) return std::nullopt;
   std::optional<std::vector<int>> life = ProfileText::ParseIntList(text, parts);
   if (!life) return std::nullopt;
   life->resize(kQueue, 0);

@@ -112,6 +112,16 @@ bool DialogManager::isIgnoreBack() {
   return !m_childs.empty() && m_childs.back().isIgnoreBack;
 }
 
+void DialogManager::SetBackAction(engine::Node* view, std::function<void()> action) {
+  for (DialogData& d : m_childs)
+    if (d.child == view) d.onBack = std::move(action);
+}
+
+std::function<void()> DialogManager::BackAction() {
+  Prune();
+  return m_childs.empty() ? nullptr : m_childs.back().onBack;
+}
+
 const std::vector<DialogData>& DialogManager::Dialogs() {
   Prune();
   return m_childs;

@@ -18,6 +18,7 @@ struct DialogData {
   engine::Node* parent = nullptr;  // the mask that holds the dialog
   engine::Node* child = nullptr;   // the dialog's content
   bool isIgnoreBack = false;       // the back key must not close it
+  std::function<void()> onBack;    // what the back key does instead of closing it, when set
 };
 
 // A component of the main screen; the one created last is the instance.
@@ -45,6 +46,11 @@ class DialogManager : public engine::Component {
   bool IsShow();
   // The top dialog's flag; false on an empty stack.
   bool isIgnoreBack();
+  // The back key on the dialog holding `view` runs `action` instead of closing it (a dialog
+  // whose closing must not lose what it offers, such as a reward).
+  void SetBackAction(engine::Node* view, std::function<void()> action);
+  // The top dialog's back action; empty on an empty stack or when it has none.
+  std::function<void()> BackAction();
   // The open dialogs, bottom first.
   const std::vector<DialogData>& Dialogs();
 

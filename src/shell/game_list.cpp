@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
-#include "ads/ads_control.h"
 #include "core/audio_manager.h"
 #include "core/configs.h"
 #include "core/global_event_handle.h"
@@ -101,7 +100,6 @@ void GameList::OnDestroy() {
   // Every subscription goes with the page, not only DoGoHome: the others would call a dead page.
   events_.clear();
   KillTween(guideAni_);
-  KillTween(adsAni_);
   KillTween(popAni_);
 }
 
@@ -127,10 +125,7 @@ void GameList::Init() {
 
 void GameList::LoadGame(int id, int value, bool isPageIn) {
   PlayRecordAni();
-  if (RewardAvailable()) {
-    if (auto* key = m_videoTimer->GetComponent<LanguageComponent>()) key->SetText("TXT_NO_50037");
-    PlayAdsTipAni();
-  }
+  video_.ShowReady();
   if (content->ActiveSelf()) ShowTopBtn();
   else HideTopBtn();
   if (id == 0) return;
@@ -185,11 +180,9 @@ void GameList::OnClickReturn() {
   GlobalEventHandle::EmitClickPageButtonHandle("main", 0);
 }
 
-void GameList::OnClickAds() {
-  if (!RewardAvailable()) return;
-  AdsControl::GetInstance()->ShowRewardVideo();
-  GM::GetInstance().AddDiamond(5, true);
-}
+// The same free-gem video as the main screen's button: under its cool-down, paid only once
+// watched to the end.
+void GameList::OnClickAds() { VideoButton::OnClickAds(); }
 
 // Each card reads what it shows from the stores, so any record refreshes them all.
 void GameList::RefreshRecord(int) {
@@ -202,13 +195,7 @@ void GameList::RefreshMaxScore(const std::vector<std::string>&) {
 
 void GameList::OnRefreshAdsTimer(const std::string& timer, bool isWatch) {
   if (!content->ActiveInHierarchy()) return;
-  if (RewardAvailable()) {
-    if (auto* key = m_videoTimer->GetComponent<LanguageComponent>()) key->SetText("TXT_NO_50037");
-  } else {
-    SetLabel(m_videoTimer, timer);
-  }
-  if (isWatch) PlayAdsTipAni();
-  else StopAdsTipsAni();
+  video_.OnRefreshAdsTimer(timer, isWatch);
 }
 
 void GameList::HideTopBtn() {
@@ -244,12 +231,9 @@ void GameList::PlayRecordAni() {
   for (GameCard* card : Cards()) card->PlayRecordAni(running);
 }
 
-void GameList::PlayAdsTipAni() { adsAni_ = video_.PlayAdsTipAni(); }
+void GameList::PlayAdsTipAni() { video_.PlayAdsTipAni(); }
 
-void GameList::StopAdsTipsAni() {
-  video_.StopAdsTipsAni();
-  adsAni_.reset();
-}
+void GameList::StopAdsTipsAni() { video_.StopAdsTipsAni(); }
 
 void GameList::Update(float) {
   Utils::BackListener(GetNode(), [this] { OnBackKey(); });
@@ -267,9 +251,4 @@ void GameList::DeclareHandlers(engine::Handlers<GameList>& h) {
   h.Add("OnClickReturn", &GameList::OnClickReturn);
   h.Add("OnClickAds", &GameList::OnClickAds);
   h.Add("OnClickStartGame", &GameList::OnClickStartGame);
-}
-
-bool GameList::RewardAvailable() {
-  AdsControl* ads = AdsControl::GetInstance();
-  return ads && ads->GetRewardAvailable();
 }

@@ -67,7 +67,6 @@ class GameList : public engine::Component {
   void PlayAdsTipAni();
   void StopAdsTipsAni();
   void OnBackKey();
-  static bool RewardAvailable();
 
   std::map<std::string, std::string> paths_;
   PageView* pageView_ = nullptr;
@@ -75,5 +74,5 @@ class GameList : public engine::Component {
   std::vector<Subscription> events_;
   std::vector<GameCard*> cards_;
   VideoButton video_;
-  engine::TweenPtr guideAni_, adsAni_, popAni_;
+  engine::TweenPtr guideAni_, popAni_;
 };

@@ -31,6 +31,7 @@
 #include "shell/dialog_manager.h"
 #include "shell/game.h"
 #include "shell/game_list.h"
+#include "shell/level_up.h"
 #include "shell/overlay_number.h"
 #include "shell/page_view.h"
 
@@ -399,7 +400,12 @@ void MainScene::OnAddExp(bool isLevelUp) {
 
 void MainScene::ShowLevelUp() {
   if (auto& pause = Games::Board(GM::GetInstance().GameId()).Pause) pause(true);
-  if (DialogManager* dialogs = DialogManager::GetInstance()) dialogs->show(dialogs->Create(kLevelUpPrefab), false);
+  if (DialogManager* dialogs = DialogManager::GetInstance()) {
+    engine::Node* view = dialogs->Create(kLevelUpPrefab);
+    dialogs->show(view, false);
+    // Closing it by the back key takes the reward as OK does, rather than losing the level's gems.
+    if (auto* levelUp = view->GetComponent<LevelUp>()) dialogs->SetBackAction(view, [levelUp] { levelUp->OnClickOK(); });
+  }
   engine::Node* eff = engine::Instantiate(Res(), kLevelUpEffect, GetNode());
   engine::Sequence::Create(eff)->AppendInterval(5.0f)->AppendCallback([eff] { eff->Destroy(); });
   PlayEffect("sound_eff_levelUp");

@@ -76,7 +76,8 @@ void Utils::BackListener(engine::Node* activty, Callback action) {
 void Utils::AndroidBack(const Callback& action) {
   DialogManager* dialogs = DialogManager::GetInstance();
   if (dialogs && dialogs->IsShow()) {
-    if (!dialogs->isIgnoreBack()) dialogs->Close();
+    if (auto onBack = dialogs->BackAction()) onBack();
+    else if (!dialogs->isIgnoreBack()) dialogs->Close();
     return;
   }
   if (action) action();

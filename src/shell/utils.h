@@ -32,7 +32,8 @@ class Utils {
   // Pages call this every frame: when the view is active and the back key was released in this
   // frame, AndroidBack(action).
   static void BackListener(engine::Node* activty, Callback action);
-  // Closes the top dialog unless it ignores the back key; with no dialog open runs `action`.
+  // Runs the top dialog's back action, or closes it unless it ignores the back key; with no
+  // dialog open runs `action`.
   static void AndroidBack(const Callback& action);
   static void ExitGame();
 };

@@ -601,6 +601,21 @@ TEST_F(Game1ModelTest, ASavedGameIsRestoredWithItsScoreAndAShortQueue) {
   EXPECT_EQ(Text("LocalData_OldLife"), "1,2,0,0,0");
 }
 
+// A queue longer than five (an older or edited profile) used to throw the whole game away.
+TEST_F(Game1ModelTest, ASavedQueueOfMoreThanFivePiecesRestoresTheFirstFive) {
+  GuideDone();
+  const std::string board = "1,2,3,4,5,2,3,4,5,1,3,4,5,1,2,4,5,1,2,3,5,1,2,3,4";
+  GM::GetInstance().SetSavedGameID(1);
+  GM::GetInstance().SaveGame(board, "3,-2,4,1,2,5,5", GM::kKeepPosition, GM::kKeepPosition);
+  GM::GetInstance().SaveScore(1, 120);
+  Game1DataLoader model;
+  model.Start();
+  EXPECT_EQ(Game1DataLoader::FormatMap(model.Map()), board);
+  EXPECT_EQ(model.BloodList(), (std::vector<int>{3, -2, 4, 1, 2}));
+  EXPECT_EQ(model.Score(), 120);
+  EXPECT_EQ(Text("LocalData_OldLife"), "3,-2,4,1,2");
+}
+
 TEST_F(Game1ModelTest, ASavedTextThatDoesNotReadBackDealsANewGame) {
   GuideDone();
   const std::string good = "1,2,3,4,5,2,3,4,5,1,3,4,5,1,2,4,5,1,2,3,5,1,2,3,4";
@@ -618,7 +633,6 @@ TEST_F(Game1ModelTest, ASavedTextThatDoesNotReadBackDealsANewGame) {
       {"no board", 1, "", "1,1,1,1,1"},
       {"no queue", 1, good, ""},
       {"letters in the queue", 1, good, "1,a,1"},
-      {"six pieces", 1, good, "1,1,1,1,1,1"},
       {"another game's save", 2, good, "1,1,1,1,1"},
   };
   for (const Case& c : cases) {

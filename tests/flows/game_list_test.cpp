@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ads/ad_simulator.h"
 #include "core/gm.h"
 #include "core/language.h"
 #include "engine/node.h"
@@ -10,6 +11,7 @@
 #include "flows/harness.h"
 #include "platform/settings_store.h"
 #include "rewards/achive_data.h"
+#include "rewards/task_data.h"
 #include "game1/g1_card.h"
 #include "game2/g2_card.h"
 #include "game3/g3_card.h"
@@ -280,6 +282,37 @@ TEST_F(GameListFlow, AGameWithoutItsBoardOpensAnEmptyContainerThatLeavesAgain) {
   EXPECT_TRUE(list->gamelist->ActiveSelf());
   EXPECT_FALSE(list->content->ActiveSelf());
   EXPECT_FALSE(list->m_btn_return->ActiveSelf());
+}
+
+// The button over a board used to pay 5 gems at the tap, cool-down or not: it is the free-gem
+// video now, paid once watched to the end and counted for the daily video task.
+TEST_F(GameListFlow, VideoButtonOverABoardIsTheFreeGemVideoWithItsCoolDown) {
+  Open();
+  list->OnClickStartGame(2);
+  Wait(0.5);
+  const int gems = GM::GetInstance().Diamond();
+  EXPECT_EQ(TextOf(list->m_videoTimer), Language::GetInstance().GetText("TXT_NO_50037"));
+  TapNode(list->m_video->Path());
+  EXPECT_EQ(GM::GetInstance().Diamond(), gems);
+  ASSERT_NE(ADSimulator::GetInstance(), nullptr);
+  Wait(2.0);
+  TapNode(ADSimulator::GetInstance()->GetNode()->Find("card/btn_close")->Path());
+  Wait(5.0);
+  EXPECT_EQ(GM::GetInstance().Diamond(), gems);  // closed early: nothing
+
+  TapNode(list->m_video->Path());
+  Wait(5.5);
+  EXPECT_EQ(ADSimulator::GetInstance(), nullptr);
+  EXPECT_EQ(GM::GetInstance().Diamond(), gems + 5);
+  EXPECT_EQ(TaskData::GetInstance().Get(100105).value, 1);
+  Wait(1.0);
+  EXPECT_EQ(TextOf(list->m_videoTimer).substr(0, 3), "09:");
+
+  TapNode(list->m_video->Path());  // cooling down: a notice, no video
+  EXPECT_EQ(ADSimulator::GetInstance(), nullptr);
+  Wait(6.0);
+  EXPECT_EQ(GM::GetInstance().Diamond(), gems + 5);
+  EXPECT_EQ(TaskData::GetInstance().Get(100105).value, 1);
 }
 
 TEST_F(GameListFlow, ABoardShownAgainStartsANewGameThroughItsHandler) {

@@ -131,6 +131,21 @@ TEST_F(MainSceneFlow, LevelUpShowsTheRewardAndOkPaysItWithGemsThatCountUp) {
   EXPECT_EQ(game->GetEngine().SceneRoot()->Find("eff_levelup"), nullptr);
 }
 
+// The back key used to close the dialog and lose the level's gems: it now acts as OK.
+TEST_F(MainSceneFlow, BackKeyOnTheLevelUpDialogPaysTheRewardLikeOk) {
+  StartOnMain();
+  GM::GetInstance().AddExp(61);
+  ASSERT_NE(OpenLevelUp(), nullptr);
+  Wait(0.5);
+  Back();
+  EXPECT_EQ(GM::GetInstance().Diamond(), 10);
+  EXPECT_FALSE(DialogManager::GetInstance()->IsShow());
+  Wait(0.2);
+  EXPECT_EQ(FlyingGems(), 10u);
+  Back();  // now the main screen's own back: the quit question, and no second payment
+  EXPECT_EQ(GM::GetInstance().Diamond(), 10);
+}
+
 TEST_F(MainSceneFlow, FlyingGemsLandOnTheGemIconAndTheBalanceCountsInSteps) {
   StartOnMain();
   engine::Node* icon = Node("Canvas/panel_top/gem_pill/icon_gem");
