@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ads/ads_manager.h"
+#include "core/labels.h"
 #include "core/app_settings.h"
 #include "core/audio_manager.h"
 #include "core/global_event_handle.h"
@@ -20,12 +21,9 @@
 #include "engine/text.h"
 #include "game1/game1_data_loader.h"
 #include "shell/dialog_close.h"
-#include "shell/overlay_number.h"
 #include "shell/toast_manager.h"
 
 namespace {
-
-std::string ScoreText(int value) { return OverlayNumber::Format(value < 1000 ? "{0}" : "{0:0,00}", value); }
 
 std::vector<std::string> Strings(const nlohmann::json& props, const char* key) {
   auto it = props.find(key);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "core/labels.h"
 #include "core/language.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -12,7 +13,6 @@
 #include "engine/text.h"
 #include "shell/dialog_close.h"
 #include "shell/dialog_manager.h"
-#include "shell/overlay_number.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void Pause::DeclareHandlers(engine::Handlers<Pause>& h) {
 }
 
 void Pause::SetScore(int score) {
-  if (m_lb_score_value) m_lb_score_value->SetText(OverlayNumber::Format(score < 1000 ? "{0}" : "{0:0,00}", score));
+  if (m_lb_score_value) m_lb_score_value->SetText(ScoreText(score));
 }
 
 void Pause::SetTitle(const std::string& id) {

@@ -93,7 +93,8 @@ void AchiveItem::BindDataToUI() {
   reward_page::SetProgress(img_progress, progress_, barWidth_);
   SetLabelKey(txt_title, s->Title);
   SetLabelKey(txt_desc, s->Desc);
-  SetLabel(txt_src, std::to_string(r.value) + "/" + std::to_string(s->Value));
+  // Progress past the goal shows the goal; large goals are grouped as their descriptions write them.
+  SetLabel(txt_src, ScoreText(std::min(r.value, s->Value)) + "/" + ScoreText(s->Value));
   SetLabel(txt_awards, std::to_string(s->Item));
 
   // Stage IDs end in the stage's place in its chain, counted from 1.

@@ -93,7 +93,7 @@ void TaskItem::BindDataToUI() {
 
   SetLabel(txt_awards, std::to_string(t->Item));
   SetLabelKey(txt_desc, t->Desc);
-  SetLabel(txt_progress, std::to_string(std::min(r.value, t->Value)) + "/" + std::to_string(t->Value));
+  SetLabel(txt_progress, ScoreText(std::min(r.value, t->Value)) + "/" + ScoreText(t->Value));
   progress_ = t->Value > 0 ? std::clamp(static_cast<float>(r.value) / static_cast<float>(t->Value), 0.0f, 1.0f) : 1.0f;
   reward_page::SetProgress(img_pregress, progress_, barWidth_);
 

@@ -4,19 +4,10 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "core/labels.h"
 #include "engine/node.h"
 #include "engine/template_props.h"
 #include "engine/text.h"
-
-namespace {
-
-std::string Grouped(std::int64_t value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-  return value < 0 ? "-" + digits : digits;
-}
-
-}  // namespace
 
 void OverlayNumber::Load(const nlohmann::json& props) {
   m_formatString = engine::props::String(props, "m_formatString", m_formatString);
@@ -24,23 +15,7 @@ void OverlayNumber::Load(const nlohmann::json& props) {
 
 void OverlayNumber::Awake() { text_ = GetNode()->GetComponent<engine::Text>(); }
 
-std::string OverlayNumber::Format(const std::string& format, std::int64_t value) {
-  std::string out;
-  size_t i = 0;
-  while (i < format.size()) {
-    const size_t open = format.find("{0", i);
-    if (open == std::string::npos) break;
-    const size_t close = format.find('}', open);
-    if (close == std::string::npos) break;
-    const std::string pattern = format.substr(open + 2, close - open - 2);
-    if (!pattern.empty() && pattern[0] != ':') break;  // "{01}" and the like are not ours
-    const bool group = pattern.find(',') != std::string::npos || pattern == ":N0";
-    out += format.substr(i, open - i);
-    out += group ? Grouped(value) : std::to_string(value);
-    i = close + 1;
-  }
-  return out + format.substr(i);
-}
+std::string OverlayNumber::Format(const std::string& format, std::int64_t value) { return FormatNumber(format, value); }
 
 void OverlayNumber::SetStartNumber(int number) {
   startNumber = endNumber = number;

@@ -74,13 +74,35 @@ class RewardsPages : public Harness {
   static engine::Color Hex(const char* hex) { return *engine::Color::FromHex(hex); }
 };
 
+// Counts used to run past the goal ("7/6") and large goals read "0/1000" beside a description
+// that says "1,000".
+TEST_F(RewardsPages, AchievementCountsStopAtTheGoalAndGroupThousands) {
+  struct Case {
+    const char* stored;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"2,999,203,-1", "999/1,000"},
+      {"2,1500,203,-2", "1,000/1,000"},
+      {"2,12345,207,-1", "12,345/20,000"},
+      {"2,107,201,-2", "100/100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StartWith({{"LocalData_Achive_2", c.stored}});
+    OpenAchive();
+    EXPECT_EQ(Label(AchiveRow(2) + "/card/bar/txt_src"), c.shown);
+    game.reset();
+  }
+}
+
 TEST_F(RewardsPages, ClaimingAnEarnedAchievementPaysWithFlyingGemsAndOffersTheVideoBonus) {
   // Level kind on stage 101 (target 3) with the count at 4; stage 102 wants 5.
   StartWith({{"LocalData_Achive_1", "1,4,101,-2"}});
   EXPECT_TRUE(Active("Canvas/buttons/btn_achiev/dot"));
   OpenAchive();
   const std::string row = AchiveRow(1);
-  EXPECT_EQ(Label(row + "/card/bar/txt_src"), "4/3");
+  EXPECT_EQ(Label(row + "/card/bar/txt_src"), "3/3");  // never past the goal
   EXPECT_EQ(Label(row + "/card/btn_get/face/txt"), "Claim");
   EXPECT_EQ(FaceColour(row + "/card/btn_get"), Hex("#FF6B6B"));
   EXPECT_FLOAT_EQ(Node(row)->GetComponent<AchiveItem>()->Progress(), 1.0f);
