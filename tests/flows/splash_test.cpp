@@ -27,6 +27,18 @@ TEST_F(SplashFlow, LogosFadeInTogetherThenMainSceneReplacesThem) {
   EXPECT_TRUE(Active("Canvas/background"));
 }
 
+// The logos over the main screen fade out without holding its input: a tap on its first frame
+// counts (taps used to be swallowed for the whole fade).
+TEST_F(SplashFlow, TheMainScreenTakesTapsAsSoonAsItIsDrawn) {
+  Start();
+  while (game->GetEngine().SceneName() != "MainScene") Wait(app::Application::kFrameTime);
+  Wait(app::Application::kFrameTime);
+  ASSERT_TRUE(Active("Canvas/splash"));
+  TapNode("Canvas/buttons/btn_achiev");
+  Wait(0.1);
+  EXPECT_TRUE(Active("Canvas/panel_content/achive"));
+}
+
 TEST_F(SplashFlow, MainSceneShowsTheBackgroundNotABlackWindow) {
   Start();
   Wait(1.5);
