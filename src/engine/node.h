@@ -95,6 +95,13 @@ class Node {
       if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
   }
+  // On this node or the nearest ancestor that has one.
+  template <typename T>
+  T* GetComponentInParent() const {
+    for (const Node* n = this; n; n = n->parent_)
+      if (auto* t = n->GetComponent<T>()) return t;
+    return nullptr;
+  }
   template <typename T>
   T* GetComponentInChildren() const {
     if (auto* t = GetComponent<T>()) return t;

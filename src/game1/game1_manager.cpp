@@ -157,6 +157,14 @@ void Game1Manager::Awake() {
   runGuide();
 }
 
+void Game1Manager::OnEnable() { CoverTopButtons(m_guideStatus == 0 && m_mask->ActiveSelf()); }
+
+void Game1Manager::OnDisable() { CoverTopButtons(false); }
+
+void Game1Manager::CoverTopButtons(bool cover) {
+  if (auto* page = GetNode()->GetComponentInParent<GameList>()) page->KeepTopButtonsUnderBoard(cover);
+}
+
 void Game1Manager::OnDestroy() {
   events_.clear();
   Games::Board(Game1DataLoader::kGameId) = {};
@@ -275,8 +283,10 @@ void Game1Manager::runGuide() {
   if (m_guideStatus != 0) {
     m_mask->SetActive(false);
     m_figner->SetActive(false);
+    CoverTopButtons(false);
     return;
   }
+  CoverTopButtons(true);
   std::vector<engine::Node*> lifted;
   for (int idx : kGuideCells)
     if (blocks[idx]) lifted.push_back(blocks[idx]);
@@ -313,6 +323,7 @@ void Game1Manager::ToMask(const std::vector<engine::Node*>& list, const std::str
 }
 
 void Game1Manager::StopGuide() {
+  CoverTopButtons(false);
   Tweens().KillTarget(m_figner);
   m_figner->SetActive(false);
   ToMask({}, "", true, {});

@@ -56,6 +56,8 @@ class Game1Manager : public engine::Component {
   void Load(const nlohmann::json& props) override;
   void Awake() override;
   void Update(float dt) override;
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
   static void DeclareHandlers(engine::Handlers<Game1Manager>& h);
   const char* TypeName() const override { return "Game1Manager"; }
@@ -127,6 +129,9 @@ class Game1Manager : public engine::Component {
   int m_maxFinishOffers = kMaxFinishOffers;  // continue offers in one game before the result panel comes
 
  private:
+  // The buttons over the board go under the guide's mask while the guide runs.
+  void CoverTopButtons(bool cover);
+
   Game1DataLoader* Model() const { return model_; }
   bool Idle() const;
   G1Block* BlockAt(int index) const;

@@ -206,6 +206,13 @@ void GameList::ShowTopBtn() {
   for (engine::Node* n : {m_video, m_videoTimer, m_btn_return}) n->SetActive(true);
 }
 
+void GameList::KeepTopButtonsUnderBoard(bool under) {
+  engine::Node* top = m_btn_return->Parent();
+  if (!top || top->Parent() != content->Parent()) return;
+  if (under && top->SiblingIndex() > content->SiblingIndex()) top->SetSiblingIndex(content->SiblingIndex());
+  else if (!under) top->SetAsLastSibling();
+}
+
 void GameList::PlayGuideAni() {
   KillTween(guideAni_);
   const engine::Vec2 p = fingerHome_;

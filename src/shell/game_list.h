@@ -43,6 +43,9 @@ class GameList : public engine::Component {
   void OnRefreshAdsTimer(const std::string& timer, bool isWatch);
   void HideTopBtn();
   void ShowTopBtn();
+  // While a board's guide dims the screen, the buttons over the boards sit under the board (and
+  // its mask), out of reach; false puts them back on top.
+  void KeepTopButtonsUnderBoard(bool under);
   void PlayGuideAni();
   void StopGuideAni();
   void PlayRecordAni();

@@ -1,6 +1,7 @@
 // The game 1 play screen: opening from the carousel, drags and taps, merges, the guide, props, hearts, refused input, pause, game over, the idle tip, resuming.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -140,6 +141,37 @@ class Game1Screen : public Harness {
   Game1Manager* screen = nullptr;
   Game1DataLoader* model = nullptr;
 };
+
+// The guide's tip and the prop tip used to cover the score's caption, and the buttons over the
+// board stayed bright and live above the guide's mask.
+TEST_F(Game1Screen, TheGuideCoversTheButtonsOverTheBoardAndTipsStayClearOfTheScore) {
+  auto overlap = [](engine::Node* a, engine::Node* b) {
+    const engine::Vec2 d = a->WorldPosition() - b->WorldPosition();
+    return std::abs(d.x) < (a->Size().x + b->Size().x) / 2 && std::abs(d.y) < (a->Size().y + b->Size().y) / 2;
+  };
+  Open(true);
+  engine::Node* score = screen->GetNode()->Find("score");
+  engine::Node* tip = screen->m_mask->Find("tips");
+  engine::Node* top = Node(kPage)->Find("top");
+  engine::Node* content = Node(kPage)->Find("content");
+  EXPECT_FALSE(overlap(tip, score));
+  for (const char* button : {"btn_return", "btn_video", "txt_timer"}) EXPECT_FALSE(overlap(tip, top->Find(button))) << button;
+  EXPECT_LT(top->SiblingIndex(), content->SiblingIndex());  // drawn under the board and its mask
+  game->Tap(app::Application::CentreOf(top->Find("btn_video")));
+  game->Tap(app::Application::CentreOf(top->Find("btn_return")));
+  Wait(0.2);
+  EXPECT_FALSE(DialogManager::GetInstance()->IsShow());  // neither the video nor the leave question
+
+  DragPieceTo(CellPoint(12));  // the guided move ends the guide
+  EXPECT_GT(top->SiblingIndex(), content->SiblingIndex());
+  Settle();
+
+  GM::GetInstance().AddDiamond(500, false);
+  TapNode(screen->m_pannel_props->Find("item2")->Path());  // the hammer, armed: its tip shows
+  engine::Node* propTip = Node(std::string(kHandle) + "/txt_tips");
+  ASSERT_TRUE(propTip->ActiveInHierarchy());
+  EXPECT_FALSE(overlap(propTip, score));
+}
 
 TEST_F(Game1Screen, TheFirstGameOpensOnTheFixedBoardWithTheGuideAndOnlyTheCentreTakesThePiece) {
   Open(true);
