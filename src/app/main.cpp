@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/script.h"
+#include "engine/errors.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Zorvane: three puzzle games in one collection.", "zorvane"};
@@ -74,6 +75,13 @@ int main(int argc, char** argv) {
     return 1;
   } catch (const app::FatalError& e) {
     std::fprintf(stderr, "zorvane: %s\n", e.what());
+    return 1;
+  } catch (const engine::AssetError& e) {
+    // Input builds templates too (a tap opens a dialog): a broken one is named, whenever it shows.
+    std::fprintf(stderr, "zorvane: %s\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "zorvane: internal error: %s\n", e.what());
     return 1;
   }
 }

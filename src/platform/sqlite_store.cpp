@@ -1,8 +1,13 @@
 // The settings store kept in a SQLite file: changes live in memory and reach disk in one
 // transaction per Commit().
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,13 +66,14 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
 class SqliteStore final : public MemoryStore {
  public:
   explicit SqliteStore(const std::filesystem::path& file) : name_(file.string()) {
-    Open(file);
     try {
+      Open(file);
       Validate();
       Prepare();
       LoadRows();
     } catch (...) {
-      sqlite3_close_v2(db_);
+      sqlite3_close_v2(db_);  // harmless on a null handle
+      if (lock_ >= 0) ::close(lock_);
       throw;
     }
   }
@@ -78,6 +84,7 @@ class SqliteStore final : public MemoryStore {
     erase_ = {};
     eraseAll_ = {};
     sqlite3_close_v2(db_);
+    if (lock_ >= 0) ::close(lock_);
   }
 
   void Commit() override {
@@ -122,14 +129,31 @@ class SqliteStore final : public MemoryStore {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) Fail("cannot create folder " + file.parent_path().string() + " (" + ec.message() + ")");
     if (std::filesystem::is_directory(file, ec)) Fail("is a folder, not a file");
+    HoldProfile(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
     int rc = sqlite3_open_v2(name_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
       sqlite3_close_v2(db_);
+      db_ = nullptr;
       Fail("cannot be opened (" + why + ")");
     }
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 250);
+  }
+
+  // One running copy per profile: an exclusive lock on the profile's folder for the store's whole
+  // life. The system drops it when the process ends, however it ends, so a killed game never
+  // leaves its profile locked. (A lock on the folder, not the file: SQLite's own locks on the
+  // file would go with any other descriptor of it that is closed.)
+  void HoldProfile(const std::filesystem::path& folder) {
+    lock_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lock_ < 0) Fail("cannot open its folder " + folder.string() + " (" + std::strerror(errno) + ")");
+    if (::flock(lock_, LOCK_EX | LOCK_NB) == 0) return;
+    const int why = errno;
+    ::close(lock_);
+    lock_ = -1;
+    if (why == EWOULDBLOCK) Fail("is in use by another running copy of the game; close it first");
+    Fail(std::string("cannot be locked (") + std::strerror(why) + ")");
   }
 
   // Every check here only reads, so a file that fails one is left exactly as it was.
@@ -153,7 +177,9 @@ class SqliteStore final : public MemoryStore {
   }
 
   void CheckIntegrity() {
-    Statement check(db_, "PRAGMA quick_check");
+    // The whole check, indexes included (a quick check reads no index contents): on a profile of a
+    // few hundred rows it costs well under a millisecond.
+    Statement check(db_, "PRAGMA integrity_check");
     if (!check) FailSqlite("is corrupt");
     int rc = sqlite3_step(check.get());
     if (rc != SQLITE_ROW) FailSqlite("is corrupt");
@@ -256,6 +282,7 @@ class SqliteStore final : public MemoryStore {
   }
 
   std::string name_;
+  int lock_ = -1;  // the profile folder, locked while the store is open
   sqlite3* db_ = nullptr;
   Statement upsert_, erase_, eraseAll_;
   std::map<std::string, std::optional<Value>> pending_;

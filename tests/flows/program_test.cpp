@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -114,6 +115,40 @@ TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
     fs::remove_all(assets);
   }
+}
+
+// Templates a tap builds used to abort the program with an uncaught exception.
+TEST_F(ProgramTest, ABrokenTemplateBuiltByATapIsNamedAndExitsOne) {
+  struct Case { const char* file; const char* content; const char* message; };
+  const Case cases[] = {
+      {"Prefabs/setting.json", "{ \"name\": ", "setting.json: malformed JSON"},
+      {"Prefabs/setting.json", "{\"components\": [{\"type\": \"Nope\"}]}", "setting.json: /Node: unknown component type \"Nope\""},
+      {"Prefabs/setting.json", "{\"size\": \"wide\"}", "setting.json"},
+  };
+  const fs::path script = dir / "tap.txt";
+  Write(script, "wait 2.5\ntapnode Canvas/panel_top/btn_setting\nwait 0.5\n");
+  for (const Case& c : cases) {
+    const fs::path assets = CopyAssets();
+    Write(assets / c.file, c.content);
+    const Result r = RunGame(Headless() + "--assets '" + assets.string() + "' --script '" + script.string() + "'");
+    EXPECT_EQ(r.code, 1) << c.content << ": " << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("terminate"), std::string::npos) << r.output;
+    fs::remove_all(assets);
+  }
+}
+
+TEST_F(ProgramTest, ASecondCopyOnTheSameProfileSaysItIsInUseAndLeavesItAlone) {
+  const fs::path file = dir / "profile" / "prefs.sqlite";
+  auto running = platform::OpenSqliteStore(file);  // the first copy, still running
+  running->SetInt("LocalData_Diamond", 7140);
+  running->Commit();
+  const std::string before = std::string(std::istreambuf_iterator<char>(std::ifstream(file, std::ios::binary).rdbuf()), {});
+  const Result r = RunGame(Headless() + "--screenshot '" + (dir / "x.png").string() + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("in use by another running copy"), std::string::npos) << r.output;
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(std::ifstream(file, std::ios::binary).rdbuf()), {}), before);
+  EXPECT_EQ(running->GetInt("LocalData_Diamond"), 7140);
 }
 
 TEST_F(ProgramTest, DamagedProfileIsReportedAndLeftAlone) {

@@ -301,6 +301,72 @@ TEST_F(StoreTest, KilledWriterLeavesReadableFile) {
   }
 }
 
+// Two copies of the game on one profile both ran, and the last to write won.
+TEST_F(StoreTest, AProfileIsHeldByOneStoreAtATimeAndAKilledHolderLetsGo) {
+  {
+    auto first = OpenSqliteStore(file_);
+    first->SetInt("gems", 7140);
+    try {
+      OpenSqliteStore(file_);
+      ADD_FAILURE() << "a second store opened the profile";
+    } catch (const StoreError& e) {
+      EXPECT_NE(std::string(e.what()).find("in use by another running copy"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(OpenSqliteStore(file_)->GetInt("gems"), 7140);  // closed: free again, nothing lost
+
+  // A holder killed with the profile open never leaves it locked.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(ready[0]);
+    auto held = OpenSqliteStore(file_);
+    const char ok = 1;
+    if (write(ready[1], &ok, 1) != 1) _exit(1);
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  char ok = 0;
+  ASSERT_EQ(read(ready[0], &ok, 1), 1);
+  close(ready[0]);
+  EXPECT_THROW(OpenSqliteStore(file_), StoreError);  // held by the other process
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  EXPECT_EQ(OpenSqliteStore(file_)->GetInt("gems"), 7140);
+}
+
+// A damaged index passed the quick check, and the game then added a second row for a key.
+TEST_F(StoreTest, AProfileWithADamagedIndexIsRefusedAndLeftUntouched) {
+  {
+    auto s = OpenSqliteStore(file_);
+    for (int i = 1; i < 10; ++i) s->SetInt("LocalData_K" + std::to_string(i * 10), i);
+  }
+  sqlite3* db = Raw(file_);
+  const int root = std::stoi(Query(db, "SELECT rootpage FROM sqlite_master WHERE name = 'sqlite_autoindex_prefs_1'"));
+  const int pageSize = std::stoi(Query(db, "PRAGMA page_size"));
+  sqlite3_close(db);
+  std::string bytes = Bytes(file_);
+  const std::size_t page = static_cast<std::size_t>(root - 1) * static_cast<std::size_t>(pageSize);
+  const std::size_t at = bytes.find("LocalData_K20", page);
+  ASSERT_LT(at, page + static_cast<std::size_t>(pageSize));
+  bytes.replace(at, 13, "LocalData_K25");  // still in order: only the index's content is wrong
+  Write(file_, bytes);
+  db = Raw(file_);
+  ASSERT_EQ(Query(db, "PRAGMA quick_check"), "ok;");
+  sqlite3_close(db);
+
+  try {
+    OpenSqliteStore(file_);
+    ADD_FAILURE() << "the damaged profile was opened";
+  } catch (const StoreError& e) {
+    EXPECT_NE(std::string(e.what()).find("is corrupt"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(Bytes(file_), bytes);
+}
+
 struct BadFile {
   const char* name;
   const char* problem;  // part of the expected message
