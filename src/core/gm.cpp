@@ -7,6 +7,7 @@
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/hooks.h"
+#include "core/numbers.h"
 #include "core/profile_text.h"
 #include "engine/engine.h"
 #include "platform/settings_store.h"
@@ -82,11 +83,21 @@ bool GM::Init() {
 }
 
 void GM::LoadLocalData() {
-  diamond = Store().GetInt(kDiamond, 0);
-  lv = Store().GetInt(kLv, 1);
-  exp = Store().GetInt(kExp, 0);
+  // An edited or damaged profile cannot hand out negative gems or a level past the last.
+  diamond = LoadClamped(kDiamond, 0, 0, numbers::kMax);
+  lv = LoadClamped(kLv, 1, 1, kMaxLevel);
+  exp = LoadClamped(kExp, 0, 0, numbers::kMax);
   m_gameId = GetSavedGameID();
   m_skinID = GetLocalSkinID();
+}
+
+// The stored value held within its range; one outside it is written back as read, so the store
+// keeps matching memory.
+int GM::LoadClamped(const char* key, int def, int lo, int hi) {
+  const int stored = Store().GetInt(key, def);
+  const int value = numbers::Clamp(stored, lo, hi);
+  if (value != stored) Store().SetInt(key, value);
+  return value;
 }
 
 int GM::AddDiamond(int value, bool isPlayAni) {
@@ -96,19 +107,19 @@ int GM::AddDiamond(int value, bool isPlayAni) {
 }
 
 int GM::AddDiamondBase(int value) {
-  diamond += value;
+  diamond = numbers::Add(diamond, value);
   Store().SetInt(kDiamond, diamond);
   return diamond;
 }
 
 void GM::ConsumeGEM(int value) {
-  diamond -= value;
+  diamond = numbers::Add(diamond, -value);
   Store().SetInt(kDiamond, diamond);
   GlobalEventHandle::EmitConsumeDiamondHandle(value);
 }
 
 bool GM::AddExp(int value) {
-  exp += value;
+  exp = numbers::Add(exp, value);
   const TPlayer* top = Configs::TPlayers.Find(kMaxLevel);
   if (lv >= kMaxLevel) {
     // Stored too, so that the store keeps matching memory.
@@ -162,8 +173,8 @@ std::vector<std::string> GM::ReadScores(const char* key) { return ProfileText::S
 
 int GM::ScorePart(const std::vector<std::string>& parts, int gameID) {
   if (gameID < 1 || gameID > static_cast<int>(parts.size())) return 0;
-  auto value = ProfileText::ParseInt(parts[static_cast<size_t>(gameID - 1)]);
-  return value ? *value : 0;
+  auto value = ProfileText::ParseInt64(parts[static_cast<size_t>(gameID - 1)]);
+  return value ? numbers::Clamp(*value, 0, numbers::kMax) : 0;
 }
 
 // An older, shorter list grows to hold the game (with 0 for the games between); the other parts,

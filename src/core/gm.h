@@ -92,6 +92,7 @@ class GM {
   static platform::SettingsStore& Store();
   static platform::DateTime Now();
   std::vector<std::string> ReadScores(const char* key);
+  int LoadClamped(const char* key, int def, int lo, int hi);
   static int ScorePart(const std::vector<std::string>& parts, int gameID);
   void WriteScorePart(const char* key, std::vector<std::string> parts, int gameID, int score);
   std::vector<platform::DateTime> ReadSkinFreeTimes();

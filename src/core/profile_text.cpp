@@ -13,6 +13,15 @@ std::optional<int> ProfileText::ParseInt(std::string_view text) {
   return value;
 }
 
+std::optional<std::int64_t> ProfileText::ParseInt64(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc() || ptr != end) return std::nullopt;
+  return value;
+}
+
 std::optional<std::vector<int>> ProfileText::ParseIntList(std::string_view text, std::size_t count) {
   std::vector<int> values;
   std::size_t start = 0;

@@ -1,5 +1,6 @@
 // The player profile's stored texts: comma lists of integers and "yyyy-MM-dd" dates, read strictly.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 struct ProfileText {
   // A 32-bit decimal integer ("-12"); nullopt for anything else, including blanks and overflow.
   static std::optional<int> ParseInt(std::string_view text);
+  // The same for a 64-bit integer (stored numbers are read whole, then clamped to their range).
+  static std::optional<std::int64_t> ParseInt64(std::string_view text);
   // Exactly `count` decimal integers separated by ","; nullopt otherwise.
   static std::optional<std::vector<int>> ParseIntList(std::string_view text, std::size_t count);
   static std::string JoinInts(const std::vector<int>& values);

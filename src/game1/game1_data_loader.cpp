@@ -7,6 +7,7 @@
 #include "core/configs.h"
 #include "core/constant.h"
 #include "core/gm.h"
+#include "core/numbers.h"
 #include "core/profile_text.h"
 #include "engine/random.h"
 #include "engine/template_props.h"
@@ -103,8 +104,7 @@ void Game1DataLoader::AddNumber(int index, int value) {
 }
 void Game1DataLoader::AddNumber(int row, int col, int value) {
   if (!IsInside(row, col)) return;
-  const int sum = map[row][col] + value;
-  map[row][col] = sum > 0 ? sum : 0;
+  map[row][col] = numbers::Add(map[row][col], value, 0, kMaxCell);
 }
 
 int Game1DataLoader::GetMapMaxNumber() const {
@@ -430,7 +430,7 @@ bool Game1DataLoader::RollHeart(int idx) {
 }
 
 void Game1DataLoader::AddScore(int number) {
-  m_score += kScorePerNumber * number;
+  m_score = numbers::Add(m_score, numbers::Clamp(static_cast<std::int64_t>(kScorePerNumber) * number, 0, numbers::kMax));
   if (m_score > m_maxScore) {
     m_maxScore = m_score;
     AchiveData::GetInstance().Add(kAchiveBestScore, m_maxScore, false);
@@ -486,7 +486,7 @@ std::optional<Game1DataLoader::Board> Game1DataLoader::ParseMap(std::string_view
   for (int idx = 0; idx < kCells; ++idx) {
     const int v = (*cells)[idx];
     if (v < 0) return std::nullopt;  // no cell ever holds less than empty
-    board[GetRow(idx)][GetCol(idx)] = v;
+    board[GetRow(idx)][GetCol(idx)] = std::min(v, kMaxCell);
   }
   return board;
 }
@@ -497,6 +497,7 @@ std::optional<std::vector<int>> Game1DataLoader::ParseLife(std::string_view text
   std::optional<std::vector<int>> life = ProfileText::ParseIntList(text, parts);
   if (!life) return std::nullopt;
   life->resize(kQueue, 0);
+  for (int& piece : *life) piece = std::clamp(piece, -kMaxPiece, kMaxPiece);
   return life;
 }
 

@@ -32,6 +32,8 @@ class Game1DataLoader : public engine::Component {
   static constexpr int kCells = kRows * kCols;
   static constexpr int kQueue = 5;
   static constexpr int kScorePerNumber = 10;  // a merged-away cell of number n scores n x 10
+  static constexpr int kMaxCell = 9999;       // far past any number a game reaches; keeps sums in range
+  static constexpr int kMaxPiece = 99;        // queue pieces are small signed amounts
   static constexpr int kNoHeart = -1;         // HeartIndex() with no heart on the board
   // CurPropId() values; a prop's price is PropPrice(id).
   static constexpr int kNoProp = 0;

@@ -5,9 +5,11 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -61,6 +63,11 @@ std::string Lower(std::string s) {
 std::string ColumnText(sqlite3_stmt* s, int col) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, col));
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
+}
+
+// A 64-bit integer from an older or edited file, held at the ends of our range rather than cut.
+int Saturated(sqlite3_int64 v) {
+  return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 class SqliteStore final : public MemoryStore {
@@ -246,7 +253,7 @@ class SqliteStore final : public MemoryStore {
       switch (sqlite3_column_type(s, 2)) {
         case SQLITE_INTEGER:
           if (kind == 1) Load(std::move(key), static_cast<float>(sqlite3_column_double(s, 2)));
-          else if (kind == 0 && std::in_range<int>(sqlite3_column_int64(s, 2))) Load(std::move(key), sqlite3_column_int(s, 2));
+          else if (kind == 0) Load(std::move(key), Saturated(sqlite3_column_int64(s, 2)));
           else Load(std::move(key), ColumnText(s, 2));
           break;
         case SQLITE_FLOAT:

@@ -7,6 +7,7 @@
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/hooks.h"
+#include "core/numbers.h"
 #include "engine/engine.h"
 #include "platform/settings_store.h"
 
@@ -80,7 +81,7 @@ void AchiveData::Add(int type, int value, bool isMerge) {
   auto it = achives.find(std::to_string(type));
   if (it == achives.end()) return;
   LocalData r = it->second;
-  r.value = isMerge ? r.value + value : value;
+  r.value = isMerge ? numbers::Add(r.value, value, std::numeric_limits<int>::min()) : value;
   Save(type, r);
   GlobalEventHandle::EmitRefreshAchiveHandle(type);
 

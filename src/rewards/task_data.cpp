@@ -7,6 +7,7 @@
 #include "core/configs.h"
 #include "core/global_event_handle.h"
 #include "core/hooks.h"
+#include "core/numbers.h"
 #include "engine/engine.h"
 #include "platform/settings_store.h"
 
@@ -75,7 +76,7 @@ void TaskData::Add(int type, int value, bool isMerge) {
   const TTask* task = FindTask(type);
   if (it == tasks.end() || !task) return;
   LocalData r = it->second;
-  r.value = isMerge ? r.value + value : value;
+  r.value = isMerge ? numbers::Add(r.value, value, std::numeric_limits<int>::min()) : value;
   Save(r);
   GlobalEventHandle::EmitRefreshTaskHandle(type);
 

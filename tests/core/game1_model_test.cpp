@@ -616,6 +616,23 @@ TEST_F(Game1ModelTest, ASavedQueueOfMoreThanFivePiecesRestoresTheFirstFive) {
   EXPECT_EQ(Text("LocalData_OldLife"), "3,-2,4,1,2");
 }
 
+// Numbers of an edited save are held in range, so that no sum can wrap: cells and pieces on load,
+// the score on every gain.
+TEST_F(Game1ModelTest, ASavedGameIsHeldInRangeAndItsScoreSaturates) {
+  GuideDone();
+  GM::GetInstance().SetSavedGameID(1);
+  GM::GetInstance().SaveGame("20000,2,3,4,5,2,3,4,5,1,3,4,5,1,2,4,5,1,2,3,5,1,2,3,4", "500,-300,1,1,1",
+                             GM::kKeepPosition, GM::kKeepPosition);
+  GM::GetInstance().SaveScore(1, 2147483600);
+  Game1DataLoader model;
+  model.Start();
+  EXPECT_EQ(model.GetNumber(0), Game1DataLoader::kMaxCell);
+  EXPECT_EQ(model.BloodList(), (std::vector<int>{99, -99, 1, 1, 1}));
+  model.AddScore(100);
+  EXPECT_EQ(model.Score(), 2147483647);
+  EXPECT_EQ(GM::GetInstance().GetScoreRecord(1), 2147483647);
+}
+
 TEST_F(Game1ModelTest, ASavedTextThatDoesNotReadBackDealsANewGame) {
   GuideDone();
   const std::string good = "1,2,3,4,5,2,3,4,5,1,3,4,5,1,2,4,5,1,2,3,5,1,2,3,4";

@@ -104,7 +104,7 @@ TEST_F(GMTest, AddExpLevelsUpOnlyAboveTheThreshold) {
       {"exactly on the threshold", 1, 0, 10, 1, 10, false, 0},
       {"one point more", 1, 0, 11, 2, 1, true, 1},
       {"three levels at once", 1, 0, 10 + 20 + 30 + 1, 4, 1, true, 3},
-      {"negative experience", 3, 5, -8, 3, -3, false, 0},
+      {"a loss of experience stops at none", 3, 5, -8, 3, 0, false, 0},
       {"at the top the bar fills and stops", 120, 1190, 50, 120, 1200, false, 0},
       {"above the top falls back to it", 125, 0, 5000, 120, 1200, false, 0},
       {"past the last row the last threshold repeats", 119, 0, 1190 + 1200 + 1200 + 1, 122, 1, true, 3},
@@ -334,7 +334,7 @@ TEST_F(GMTest, ScoreListsReadAnyNumberOfPartsAndKeepTheOthers) {
       {"1,x,3", 1, 0, 3, "1,5,3", "1,x,8"},
       {"1,,3", 1, 0, 3, "1,5,3", "1,,8"},
       {" 1,2,3", 0, 2, 3, " 1,5,3", " 1,2,8"},
-      {"99999999999,1,1", 0, 1, 1, "99999999999,5,1", "99999999999,1,8"},
+      {"99999999999,1,1", 2147483647, 1, 1, "99999999999,5,1", "99999999999,1,8"},  // held at the top
       {"0,0,9", 0, 0, 9, "0,5,9", "0,0,9"},  // a best is never lowered
   };
   for (const Case& c : cases) {
@@ -364,6 +364,30 @@ TEST_F(GMTest, OutOfRangeOrMistypedIntegersReadAsDefaults) {
   EXPECT_EQ(gm().SkinID(), 1);
   EXPECT_EQ(gm().Diamond(), 0);
   EXPECT_EQ(gm().Lv(), 1);
+}
+
+// Gems at the end of the range plus a level's reward used to wrap negative; a stored balance
+// out of range is held in range on load and written back.
+TEST_F(GMTest, GemsStayInRangeOnLoadAndSaturateOnEveryGain) {
+  struct Case {
+    int stored, add, want;
+  };
+  const Case cases[] = {{2147483647, 10, 2147483647}, {2147483600, 100, 2147483647}, {-5, 3, 3}, {40, -100, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    GM::ResetForTests();
+    store->SetInt("LocalData_Diamond", c.stored);
+    gm().Init();
+    EXPECT_EQ(store->GetInt("LocalData_Diamond"), std::max(c.stored, 0));
+    gm().AddDiamond(c.add, false);
+    EXPECT_EQ(gm().Diamond(), c.want);
+    EXPECT_EQ(store->GetInt("LocalData_Diamond"), c.want);
+  }
+  store->SetInt("LocalData_Lv", 999);
+  GM::ResetForTests();
+  gm().Init();
+  EXPECT_EQ(gm().Lv(), 120);
+  EXPECT_EQ(store->GetInt("LocalData_Lv"), 120);
 }
 
 // An older or edited profile may hold a number under another kind: it still counts.
