@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "engine/draw.h"
 #include "engine/engine.h"
@@ -197,6 +199,30 @@ engine::Node* Application::Find(const std::string& path) const {
 engine::Node* Application::FindActive(const std::string& path) const {
   engine::Node* n = Find(path);
   return n && n->ActiveInHierarchy() ? n : nullptr;
+}
+
+engine::Node* Application::FindTopmostActive(const std::string& path) const {
+  engine::Node* root = engine_->SceneRoot();
+  if (!root || path.empty()) return nullptr;
+  std::vector<std::string> names;
+  for (size_t start = 0;;) {
+    const size_t slash = path.find('/', start);
+    names.push_back(path.substr(start, slash == std::string::npos ? slash : slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  // Depth first in drawing order, so the last match is the topmost.
+  engine::Node* topmost = nullptr;
+  std::function<void(engine::Node*, size_t)> walk = [&](engine::Node* at, size_t depth) {
+    for (size_t i = 0; i < at->ChildCount(); ++i) {
+      engine::Node* child = at->Child(i);
+      if (child->Name() != names[depth] || !child->ActiveSelf() || child->IsDestroyed()) continue;
+      if (depth + 1 == names.size()) topmost = child;
+      else walk(child, depth + 1);
+    }
+  };
+  if (root->ActiveSelf()) walk(root, 0);
+  return topmost;
 }
 
 engine::Vec2 Application::CentreOf(const engine::Node* node) {

@@ -65,6 +65,9 @@ class Application {
   void Back();
   // The active node at a path from the scene root ("a/b/c"); nullptr when absent or inactive.
   engine::Node* FindActive(const std::string& path) const;
+  // Of every active node the path names (siblings may share a name: two open dialogs each have
+  // a "mask"), the one drawn last, where a finger would land; nullptr when there is none.
+  engine::Node* FindTopmostActive(const std::string& path) const;
   engine::Node* Find(const std::string& path) const;
   // Centre of a node's rectangle in canvas coordinates.
   static engine::Vec2 CentreOf(const engine::Node* node);

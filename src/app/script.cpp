@@ -2,6 +2,7 @@
 #include "app/script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -54,6 +55,48 @@ bool Number(const std::string& s, double* out) {
   }
 }
 
+// A bad word is quoted in an error message up to this length.
+constexpr size_t kQuoted = 80;
+std::string Quote(const std::string& word) {
+  return "\"" + (word.size() <= kQuoted ? word : word.substr(0, kQuoted) + "...") + "\"";
+}
+
+// Points a step may name: the canvas is 720 x 1280 units, so anything farther than this from its
+// centre is a typo, not a place.
+constexpr double kMaxCoordinate = 10000;
+
+// Scripts are short lists of steps; a file larger than this is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+
+// Text from the store or the screen, valid UTF-8 or not: invalid bytes are written as \xNN, so a
+// dump never fails and shows what is there.
+std::string Printable(const std::string& text) {
+  std::string out;
+  size_t i = 0;
+  while (i < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool valid = len > 0 && i + len <= text.size();
+    for (size_t k = 1; valid && k < len; ++k) valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    if (valid && len > 1) {
+      // Overlong forms and surrogates are not UTF-8 either.
+      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      valid = !(c == 0xC0 || c == 0xC1 || (c == 0xE0 && d < 0xA0) || (c == 0xED && d >= 0xA0) || (c == 0xF0 && d < 0x90) ||
+                (c == 0xF4 && d >= 0x90) || c > 0xF4);
+    }
+    if (!valid) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+      ++i;
+      continue;
+    }
+    out.append(text, i, len);
+    i += len;
+  }
+  return out;
+}
+
 // The longest wait or drag a step may ask for: a day of virtual time is longer than any flow
 // needs, and keeps a step's frame count far inside a long.
 constexpr double kMaxStepSeconds = 24 * 60 * 60;
@@ -67,8 +110,14 @@ std::string Hex(const engine::Color& c) {
 
 nlohmann::json DumpNode(const engine::Node* n) {
   nlohmann::json j;
-  j["name"] = n->Name();
-  j["path"] = n->Path();
+  j["name"] = Printable(n->Name());
+  j["path"] = Printable(n->Path());
+  // Siblings of one name: which one this is (tapnode takes the topmost, the last drawn).
+  if (const engine::Node* parent = n->Parent()) {
+    int same = 0;
+    for (size_t k = 0; k < parent->ChildCount(); ++k) same += parent->Child(k)->Name() == n->Name();
+    if (same > 1) j["index"] = n->SiblingIndex();
+  }
   j["active"] = n->ActiveInHierarchy();
   const engine::Vec2 w = n->WorldPosition();
   j["position"] = {w.x, w.y};
@@ -78,8 +127,8 @@ nlohmann::json DumpNode(const engine::Node* n) {
   nlohmann::json comps = nlohmann::json::array();
   for (auto& c : n->Components()) comps.push_back(c->TypeName());
   j["components"] = comps;
-  if (auto* t = n->GetComponent<engine::Text>()) j["text"] = t->GetText();
-  if (auto* i = n->GetComponent<engine::Image>()) j["sprite"] = i->Sprite();
+  if (auto* t = n->GetComponent<engine::Text>()) j["text"] = Printable(t->GetText());
+  if (auto* i = n->GetComponent<engine::Image>()) j["sprite"] = Printable(i->Sprite());
   nlohmann::json children = nlohmann::json::array();
   for (size_t k = 0; k < n->ChildCount(); ++k)
     if (n->Child(k)->ActiveSelf() && !n->Child(k)->IsDestroyed()) children.push_back(DumpNode(n->Child(k)));
@@ -121,8 +170,14 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
       if (w.size() != count + 1) throw fail(std::string("expected: ") + usage);
       std::vector<double> v(count);
       for (size_t i = 0; i < count; ++i)
-        if (!Number(w[i + 1], &v[i])) throw fail("\"" + w[i + 1] + "\" is not a number; expected: " + usage);
+        if (!Number(w[i + 1], &v[i])) throw fail(Quote(w[i + 1]) + " is not a number; expected: " + usage);
       return v;
+    };
+    auto point = [&](double x, double y) {
+      if (std::fabs(x) > kMaxCoordinate || std::fabs(y) > kMaxCoordinate)
+        throw fail(verb + " needs points within " + std::to_string(static_cast<int>(kMaxCoordinate)) +
+                   " units of the canvas centre");
+      return engine::Vec2{static_cast<float>(x), static_cast<float>(y)};
     };
     auto oneWord = [&](const char* usage) {
       if (w.size() != 2) throw fail(std::string("expected: ") + usage);
@@ -140,22 +195,23 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
     } else if (verb == "tap") {
       auto v = numbers(2, "tap X Y");
       s.kind = Step::Kind::Tap;
-      s.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
+      s.a = point(v[0], v[1]);
     } else if (verb == "drag") {
       auto v = numbers(5, "drag X1 Y1 X2 Y2 SECONDS");
       s.kind = Step::Kind::Drag;
-      s.a = {static_cast<float>(v[0]), static_cast<float>(v[1])};
-      s.b = {static_cast<float>(v[2]), static_cast<float>(v[3])};
+      s.a = point(v[0], v[1]);
+      s.b = point(v[2], v[3]);
       s.seconds = duration(v[4]);
     } else if (verb == "tapnode") {
       s.kind = Step::Kind::TapNode;
       s.path = oneWord("tapnode PATH");
+      if (s.path.empty()) throw fail("tapnode needs a node path; expected: tapnode PATH");
     } else if (verb == "key") {
-      if (oneWord("key back") != "back") throw fail("unknown key \"" + w[1] + "\"; expected: key back");
+      if (oneWord("key back") != "back") throw fail("unknown key " + Quote(w[1]) + "; expected: key back");
       s.kind = Step::Kind::Back;
     } else if (verb == "clock") {
       auto t = platform::DateTime::Parse(oneWord("clock \"YYYY-MM-DD HH:MM:SS\""));
-      if (!t) throw fail("\"" + w[1] + "\" is not a date and time \"YYYY-MM-DD HH:MM:SS\"");
+      if (!t) throw fail(Quote(w[1]) + " is not a date and time \"YYYY-MM-DD HH:MM:SS\"");
       s.kind = Step::Kind::Clock;
       s.time = *t;
     } else if (verb == "shot" || verb == "dump" || verb == "prefs") {
@@ -176,7 +232,7 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
       if (w.size() != 1) throw fail("expected: quit");
       s.kind = Step::Kind::Quit;
     } else {
-      throw fail("unknown step \"" + verb + "\"");
+      throw fail("unknown step " + Quote(verb));
     }
     steps.push_back(std::move(s));
   }
@@ -184,6 +240,11 @@ std::vector<Step> ParseScript(const std::string& text, const std::string& name) 
 }
 
 std::vector<Step> LoadScript(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+  if (!ec && bytes > kMaxScriptBytes)
+    throw ScriptSyntaxError(file.string() + ": " + std::to_string(bytes) + " bytes is too large for a script (at most " +
+                            std::to_string(kMaxScriptBytes >> 20) + " MB)");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ScriptSyntaxError(file.string() + ": cannot be read");
   std::stringstream ss;
@@ -200,11 +261,11 @@ std::string DumpPrefs(Application& app) {
   nlohmann::json out = nlohmann::json::array();
   for (const platform::StoreEntry& e : app.Store().Entries()) {
     nlohmann::json j;
-    j["key"] = e.key;
+    j["key"] = Printable(e.key);
     j["kind"] = static_cast<int>(e.kind);
     if (e.kind == platform::ValueKind::Int) j["value"] = e.intValue;
     else if (e.kind == platform::ValueKind::Float) j["value"] = e.floatValue;
-    else j["value"] = e.textValue;
+    else j["value"] = Printable(e.textValue);
     out.push_back(j);
   }
   return out.dump(1);
@@ -219,7 +280,7 @@ void RunScript(Application& app, const std::vector<Step>& steps, const std::stri
       case Step::Kind::Tap: app.Tap(s.a); break;
       case Step::Kind::Drag: app.Drag(s.a, s.b, s.seconds); break;
       case Step::Kind::TapNode: {
-        engine::Node* n = app.FindActive(s.path);
+        engine::Node* n = app.FindTopmostActive(s.path);
         if (!n) throw fail("no active node \"" + s.path + "\" to tap");
         app.Tap(Application::CentreOf(n));
         break;

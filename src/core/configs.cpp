@@ -1,6 +1,7 @@
 // Loading the configuration tables: each file is a JSON array of records filled member by name.
 #include "core/configs.h"
 
+#include <algorithm>
 #include <climits>
 #include <nlohmann/json.hpp>
 
@@ -196,7 +197,22 @@ void Configs::LoadAchives() { LoadTable(TAchives, "Config/Achive"); }
 void Configs::LoadTasks() { LoadTable(TTasks, "Config/Task"); }
 void Configs::LoadActivity() { LoadTable(TActivitys, "Config/Activity"); }
 void Configs::LoadSound() { LoadTable(TSounds, "Config/Sound"); }
-void Configs::LoadLanguage() { LoadTable(TLanguages, "Config/Language"); }
+// A column the game shows that no record has would leave every label of that language blank:
+// the table is refused instead (a single missing key keeps its fallback text).
+void Configs::LoadLanguage() {
+  LoadTable(TLanguages, "Config/Language");
+  engine::Resources& resources = engine::Engine::Current().GetResources();
+  auto located = resources.Locate("Config/Language");
+  const std::string file = located ? located->string() : std::string("Config/Language");
+  const std::string text = resources.LoadText("Config/Language");
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  const json rows = json::parse(body);
+  for (const char* column : {"L_ZH_CN", "L_EN", "L_ID", "L_PT", "L_JP", "L_RU"}) {
+    const bool present = std::any_of(rows.begin(), rows.end(), [column](const json& r) { return r.is_object() && r.contains(column); });
+    if (!present && !rows.empty()) throw engine::AssetError(file, std::string("no record has the language column \"") + column + "\"");
+  }
+}
 void Configs::LoadG003() { LoadTable(_G3CateroryModel, "Config/G003"); }
 void Configs::LoadG00301() { LoadTable(TG00301, "Config/G00301"); }
 

@@ -15,11 +15,13 @@
 #include "engine/text.h"
 #include "flows/harness.h"
 #include "platform/settings_store.h"
+#include "shell/confirm.h"
 #include "shell/dialog_manager.h"
 #include "shell/level_up.h"
 #include "shell/game.h"
 #include "shell/main_scene.h"
 #include "shell/page_view.h"
+#include "shell/utils.h"
 
 namespace testing_flows {
 namespace {
@@ -144,6 +146,19 @@ TEST_F(MainSceneFlow, BackKeyOnTheLevelUpDialogPaysTheRewardLikeOk) {
   EXPECT_EQ(FlyingGems(), 10u);
   Back();  // now the main screen's own back: the quit question, and no second payment
   EXPECT_EQ(GM::GetInstance().Diamond(), 10);
+}
+
+// Two open dialogs each have a "mask": a path naming both reaches the topmost, as a finger does.
+TEST_F(MainSceneFlow, APathThatNamesSeveralNodesFindsTheTopmost) {
+  StartOnMain();
+  Confirm* first = Utils::ShowConfirm(nullptr, "TXT_NO_50052");
+  Confirm* second = Utils::ShowConfirm(nullptr, "TXT_NO_50001");
+  ASSERT_TRUE(first && second);
+  Wait(0.5);
+  const std::string path = "Canvas/panel_dialog/mask/confirm";
+  EXPECT_EQ(game->FindActive(path), first->GetNode());  // the plain lookup stops at the first
+  EXPECT_EQ(game->FindTopmostActive(path), second->GetNode());
+  EXPECT_EQ(game->FindTopmostActive("Canvas/panel_dialog/nowhere"), nullptr);
 }
 
 TEST_F(MainSceneFlow, FlyingGemsLandOnTheGemIconAndTheBalanceCountsInSteps) {

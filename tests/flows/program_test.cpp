@@ -52,7 +52,7 @@ class ProgramTest : public ::testing::Test {
 };
 
 TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
-  struct Case { const char* script; const char* message; };
+  struct Case { std::string script, message; };
   const Case cases[] = {
       {"wait 1\njump 3\n", ":2: unknown step \"jump\""},
       {"tap 10\n", ":1: expected: tap X Y"},
@@ -70,6 +70,11 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
       {"wait -0.5\n", ":1: wait needs a duration from 0 to 86400 seconds"},
       {"drag 0 0 10 10 1e9\n", ":1: drag needs a duration from 0 to 86400 seconds"},
       {"tap nan 0\n", ":1: \"nan\" is not a number"},
+      {"tap 1e300 0\n", ":1: tap needs points within 10000 units of the canvas centre"},
+      {"tap 0 -20000\n", ":1: tap needs points within 10000 units"},
+      {"drag 0 0 0 99999 1\n", ":1: drag needs points within 10000 units"},
+      {"tapnode \"\"\n", ":1: tapnode needs a node path"},
+      {"wait 1\ntap " + std::string(300, '7') + "x 0\n", ":2: \"" + std::string(80, '7') + "...\" is not a number"},
   };
   for (const Case& c : cases) {
     Write(dir / "s.txt", c.script);
@@ -77,6 +82,24 @@ TEST_F(ProgramTest, ScriptErrorsNameTheLineAndExitTwo) {
     EXPECT_EQ(r.code, 2) << c.script;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+TEST_F(ProgramTest, AScriptTooLargeToBeOneIsRefusedBeforeItIsRead) {
+  Write(dir / "big.txt", std::string(5u << 20, '#'));
+  const Result r = RunGame(Headless() + "--script '" + (dir / "big.txt").string() + "'");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.output.find("too large for a script"), std::string::npos) << r.output;
+}
+
+// A stored text that is not UTF-8 used to abort the dump; it is written with its bad bytes escaped.
+TEST_F(ProgramTest, PrefsOfTextThatIsNotUtf8AreWrittenEscaped) {
+  platform::OpenSqliteStore(dir / "profile" / "prefs.sqlite")->SetString("LocalData_Odd", std::string("a\xff\xc3(b\xe2\x82\xac", 9));
+  Write(dir / "s.txt", "wait 0.2\nprefs \"" + (dir / "prefs.json").string() + "\"\n");
+  const Result r = RunGame(Headless() + "--script '" + (dir / "s.txt").string() + "'");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::ifstream in(dir / "prefs.json");
+  const std::string json((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(json.find("a\\\\xFF\\\\xC3(b\xe2\x82\xac"), std::string::npos) << json;
 }
 
 TEST(ScriptParseTest, DurationsFromNoneToADayAreSteps) {
@@ -105,6 +128,8 @@ TEST_F(ProgramTest, BrokenAssetsAreNamedAndExitOne) {
       {"font/font_common.json", "{\"faces\": [{\"file\": \"/nonexistent/face.ttf\"}]}", "/nonexistent/face.ttf"},
       {"Config/Player.json", "[{\"ID\": 1, ", "Player.json"},
       {"Config/Task.json", "[{\"ID\": \"one\"}]", "Task.json"},
+      {"Config/Language.json", "[{\"ID\": \"TXT_NO_10001\", \"L_EN\": \"Play\", \"L_ZH_CN\": \"x\", \"L_ID\": \"x\", \"L_PT\": \"x\", \"L_JP\": \"x\"}]",
+       "Language.json: no record has the language column \"L_RU\""},
   };
   for (const Case& c : cases) {
     const fs::path assets = CopyAssets();
