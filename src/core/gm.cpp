@@ -249,7 +249,7 @@ void GM::SaveInstallTime() {
   if (ReadInstallText() != "-1") return;
   Store().SetString(kInitTime, ProfileText::FormatDate(Now()));
   // A new profile spells out its starting values, so it reads the same in any tool.
-  auto initial = [this](const char* key, auto value) {
+  auto initial = [](const char* key, auto value) {
     if (Store().HasKey(key)) return;
     if constexpr (std::is_same_v<decltype(value), int>) Store().SetInt(key, value);
     else Store().SetString(key, value);

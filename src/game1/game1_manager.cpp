@@ -55,7 +55,6 @@ const char* const kSlotPaths[] = {"bloodBox/pos0", "bloodBox/pos1", "bloodBox/po
 const char* const kPropPaths[] = {"prop_bomb", "prop_hammer", "prop_star"};
 const char* const kPropSounds[] = {"sound_eff_item_bomb", "sound_eff_item_hammer", "sound_eff_item_star"};
 constexpr const char* kLifePrefab = "Prefabs/G00105";
-constexpr const char* kTipPrefab = "Prefabs/G00106";
 constexpr const char* kGuideTip = "TXT_NO_70507";
 
 constexpr int kBomb = Game1DataLoader::kBomb;

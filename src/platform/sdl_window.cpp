@@ -30,7 +30,7 @@ Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f
 
 class SdlRenderer : public Renderer {
  public:
-  SdlRenderer(SDL_Renderer* r, SDL_Surface* target) : renderer_(r), target_(target) {}
+  SdlRenderer(SDL_Renderer* r, SDL_Surface* /*target*/) : renderer_(r) {}
   ~SdlRenderer() override { SDL_DestroyRenderer(renderer_); }
 
   std::unique_ptr<Texture> CreateTexture(const Bitmap& b) override {
@@ -117,7 +117,6 @@ class SdlRenderer : public Renderer {
 
  private:
   SDL_Renderer* renderer_;
-  SDL_Surface* target_;
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
 };

@@ -54,7 +54,8 @@ void AchiveData::Read() {
   achives.clear();
   std::vector<const TAchive*> heads;
   for (const auto& [id, row] : Configs::TAchives) {
-    const bool seen = std::any_of(heads.begin(), heads.end(), [&](const TAchive* h) { return h->Type == row.Type; });
+    const int type = row.Type;  // a structured binding cannot be captured before C++20's fix in every compiler
+    const bool seen = std::any_of(heads.begin(), heads.end(), [type](const TAchive* h) { return h->Type == type; });
     if (!seen) heads.push_back(&row);
   }
   std::stable_sort(heads.begin(), heads.end(), [](const TAchive* a, const TAchive* b) { return a->Type < b->Type; });

@@ -207,6 +207,7 @@ void GameList::ShowTopBtn() {
 }
 
 void GameList::KeepTopButtonsUnderBoard(bool under) {
+  if (GetNode()->IsDestroyed()) return;  // the page is going, its buttons perhaps already gone
   engine::Node* top = m_btn_return->Parent();
   if (!top || top->Parent() != content->Parent()) return;
   if (under && top->SiblingIndex() > content->SiblingIndex()) top->SetSiblingIndex(content->SiblingIndex());
