@@ -1,5 +1,6 @@
 // The zorvane program's answers to bad input: clear one-line messages and the documented exit codes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -33,7 +34,9 @@ Result RunGame(const std::string& args) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / ("zorvane-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // One folder per test and process: several checkouts may run their suites at once.
+    dir = fs::path(::testing::TempDir()) / ("zorvane-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                            "-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

@@ -1,4 +1,8 @@
 // The logo scene: both logos fade in together, the main scene replaces them no earlier than 1 s.
+#include <unistd.h>
+
+#include <string>
+
 #include "engine/engine.h"
 #include "engine/image.h"
 #include "flows/harness.h"
@@ -42,7 +46,7 @@ TEST_F(SplashFlow, TheMainScreenTakesTapsAsSoonAsItIsDrawn) {
 TEST_F(SplashFlow, MainSceneShowsTheBackgroundNotABlackWindow) {
   Start();
   Wait(1.5);
-  const std::string file = ::testing::TempDir() + "/main_scene.png";
+  const std::string file = ::testing::TempDir() + "/main_scene_" + std::to_string(::getpid()) + ".png";
   game->Screenshot(file);
   std::string error;
   platform::Bitmap shot = platform::LoadPng(file, &error);
