@@ -71,6 +71,7 @@ void Activity::Load(const nlohmann::json& props) {
   m_colors = engine::props::ColourList(props, "m_colors");
   m_colors2 = engine::props::ColourList(props, "m_colors2");
   pageOnlyPaths_ = ReadPaths(props, "m_pageOnly");
+  claimedHiddenPaths_ = ReadPaths(props, "m_claimedHidden");
   claimPath_ = engine::props::String(props, "m_claimButtons", claimPath_);
   tomorrowPath_ = engine::props::String(props, "m_txt_tomorrow", tomorrowPath_);
 }
@@ -138,6 +139,7 @@ void Activity::ShowLogin(engine::Node* obj, int /*count*/, int status, int id) {
   if (status != LoginData::kClosed && status != LoginData::kClaimable && status != LoginData::kClaimed) return;
   const bool claimed = status == LoginData::kClaimed;
   Show(obj->Find("img_finish"), claimed);
+  for (const std::string& path : claimedHiddenPaths_) Show(obj->Find(path), !claimed);
   const size_t entry = claimed ? 2 : 1;
   if (engine::Node* bg = obj->Find("img_item_bg"); bg && entry < colors.size()) bg->SetColor(colors[entry]);
   SetLabelKey(obj->Find("button/txt"), claimed ? kClaimedKey : kClaimKey);
