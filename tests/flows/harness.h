@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 #include "app/application.h"
@@ -41,23 +42,25 @@ inline bool Draws(const engine::Node* n) {
   return image && (!image->Sprite().empty() || n->Alpha() > 0);
 }
 
-// The union of the boxes of every active node at or below `n` that draws; `n`'s own box when none does.
-inline Box Extent(const engine::Node* n) {
-  bool any = false;
-  Box out = WorldBox(n);
+// The union of the boxes of every active node at or below `n` that draws; none when nothing does.
+inline std::optional<Box> DrawnBox(const engine::Node* n) {
+  std::optional<Box> out;
   const auto visit = [&](const auto& self, const engine::Node* node) -> void {
     if (!node->ActiveSelf()) return;
     if (Draws(node)) {
       const Box b = WorldBox(node);
-      if (!any) out = b;
-      else out = {std::min(out.left, b.left), std::min(out.bottom, b.bottom), std::max(out.right, b.right), std::max(out.top, b.top)};
-      any = true;
+      out = out ? Box{std::min(out->left, b.left), std::min(out->bottom, b.bottom), std::max(out->right, b.right),
+                      std::max(out->top, b.top)}
+                : b;
     }
     for (size_t i = 0; i < node->ChildCount(); ++i) self(self, node->Child(i));
   };
   visit(visit, n);
   return out;
 }
+
+// What `n` draws, or its own box when it draws nothing.
+inline Box Extent(const engine::Node* n) { return DrawnBox(n).value_or(WorldBox(n)); }
 
 // The clear space between two boxes along the axis that separates them; negative when they overlap.
 inline float Gap(const Box& a, const Box& b) {
