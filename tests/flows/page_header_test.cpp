@@ -161,8 +161,8 @@ TEST_P(PageHeaders, TheMainScreenAndTheBoardKeepTheirButtonsWhereThePagesHaveThe
   ExpectSamePlace(AtRest(Node("Canvas/panel_top/btn_video")), page[2].second, "main screen video");
   ExpectSamePlace(AtRest(Node("Canvas/panel_top/txt_ads_timer")), page[3].second, "main screen timer");
 
-  // Game 1's board, its lesson done: the board's return and video buttons, and the combo badge
-  // that pops up over the board's corner, which must stay off the header.
+  // Game 1's board, its lesson done: the board's return and video buttons; the first move's tip
+  // and the combo badge that pops up over the board's corner stay off the header.
   game->Store().SetInt("LocalData_guide_game01", 1);
   game->Store().SetInt(Game1Manager::kGuideKey, 1);
   Tap(0, 100);
@@ -172,8 +172,10 @@ TEST_P(PageHeaders, TheMainScreenAndTheBoardKeepTheirButtonsWhereThePagesHaveThe
   ExpectSamePlace(AtRest(Node(top + "btn_return")), page[0].second, "board return");
   ExpectSamePlace(AtRest(Node(top + "btn_video")), page[2].second, "board video");
   ExpectSamePlace(AtRest(Node(top + "txt_timer")), page[3].second, "board timer");
-  const Part combo{"combo", WorldBox(Node("Canvas/panel_content/gamelist/content/G001/m_img_double"))};
-  for (size_t i : {0, 2, 3}) ExpectClear(combo, page[i]);
+  const std::string board = "Canvas/panel_content/gamelist/content/G001/";
+  for (const Part& over : {Part{"tip", WorldBox(Node(board + "m_mask/tips"))},
+                           Part{"combo", WorldBox(Node(board + "m_img_double"))}})
+    for (size_t i : {0, 2, 3}) ExpectClear(over, page[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkins, PageHeaders, ::testing::Values(1, 2),
