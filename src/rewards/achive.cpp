@@ -74,17 +74,18 @@ void AchiveItem::Load(const nlohmann::json& props) {
 }
 
 void AchiveItem::Awake() {
-  look_.Apply(GetNode());
   for (const RowField& f : kRowFields) {
     auto it = std::find_if(paths_.begin(), paths_.end(), [&](const auto& p) { return p.first == f.name; });
     this->*f.member = reward_page::Resolve(GetNode(), it != paths_.end() ? it->second : f.path, "AchiveItem");
   }
   if (img_progress) barWidth_ = img_progress->Size().x;
+  skinEvent_ = GlobalEventHandle::DoTransiformSkin.Scoped([this] { BindDataToUI(); });
 }
 
 void AchiveItem::OnEnable() { BindDataToUI(); }
 
 void AchiveItem::BindDataToUI() {
+  look_.Apply(GetNode());
   const LocalData r = AchiveData::GetInstance().Get(type);
   const TAchive* s = Configs::TAchives.Find(r.key);
   if (!s) return;  // no record, or a stage the table no longer has

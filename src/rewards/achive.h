@@ -19,8 +19,8 @@ class Node;
 // "sprites" (icon per stage position), "m_btnColors" and "m_btnColors2" (button colour per status
 // in progress, complete, finished; the second list for skin 2), and node paths under the row's own
 // names: "img_progress", "txt_src", "txt_dst", "txt_title", "txt_desc", "txt_finish", "txt_awards",
-// "m_btn_txt", "btn_get", "img_icon"; also "badgeColor" (reward_page::RowLook). The row's child
-// "card" is what the page's entrance moves.
+// "m_btn_txt", "btn_get", "img_icon"; also "badgeColor", "badgeColor2" (reward_page::RowLook). The
+// row's child "card" is what the page's entrance moves. A skin change redraws the row.
 class AchiveItem : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
@@ -53,6 +53,7 @@ class AchiveItem : public engine::Component {
  private:
   std::vector<std::pair<std::string, std::string>> paths_;
   reward_page::RowLook look_;
+  Subscription skinEvent_;
   float barWidth_ = 0;
   float progress_ = 0;
 };

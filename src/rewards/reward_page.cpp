@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "core/gm.h"
 #include "core/language.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -72,14 +73,16 @@ void SetButtonColour(engine::Node* button, const engine::Color& c) {
 RowLook RowLook::Read(const nlohmann::json& props) {
   RowLook look;
   if (props.contains("badgeColor")) look.badge = engine::props::Colour(props, "badgeColor", engine::Color::White());
+  if (props.contains("badgeColor2")) look.badge2 = engine::props::Colour(props, "badgeColor2", engine::Color::White());
   look.icon = engine::props::String(props, "icon", "");
   return look;
 }
 
 void RowLook::Apply(engine::Node* row) const {
   if (!row) return;
-  if (engine::Node* node = row->Find("card/badge"); node && badge)
-    if (auto* rect = node->GetComponent<engine::RoundedRect>()) rect->SetFill(*badge);
+  const std::optional<engine::Color>& fill = GM::GetInstance().SkinID() == 2 && badge2 ? badge2 : badge;
+  if (engine::Node* node = row->Find("card/badge"); node && fill)
+    if (auto* rect = node->GetComponent<engine::RoundedRect>()) rect->SetFill(*fill);
   if (engine::Node* node = row->Find("card/badge/img_icon"); node && !icon.empty())
     if (auto* image = node->GetComponent<engine::Image>()) image->SetSprite(icon);
 }

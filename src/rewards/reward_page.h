@@ -34,13 +34,15 @@ void SetProgress(engine::Node* bar, float fill, float fullWidth);
 // A row button in colour `c`: its own rectangle is the darker side, its child "face" the lit top.
 void SetButtonColour(engine::Node* button, const engine::Color& c);
 
-// A row's look given by the page template: "badgeColor", the fill of the row's "card/badge",
-// and "icon", the picture of "card/badge/img_icon"; what is not given stays as the row template has it.
+// A row's look given by the page template: "badgeColor" and "badgeColor2", the fill of the row's
+// "card/badge" in skins 1 and 2, and "icon", the picture of "card/badge/img_icon"; what is not given
+// stays as the row template has it.
 struct RowLook {
-  std::optional<engine::Color> badge;
+  std::optional<engine::Color> badge, badge2;
   std::string icon;
 
   static RowLook Read(const nlohmann::json& props);
+  // For the skin in use; rows apply it again when the skin changes.
   void Apply(engine::Node* row) const;
 };
 

@@ -68,25 +68,29 @@ void TaskItem::Load(const nlohmann::json& props) {
 }
 
 void TaskItem::Awake() {
-  look_.Apply(GetNode());
   for (const RowField& f : kRowFields) {
     auto it = std::find_if(paths_.begin(), paths_.end(), [&](const auto& p) { return p.first == f.name; });
     this->*f.member = reward_page::Resolve(GetNode(), it != paths_.end() ? it->second : f.path, "TaskItem");
   }
   if (img_pregress) barWidth_ = img_pregress->Size().x;
   refreshEvent_ = GlobalEventHandle::OnRefreshTaskHandle.Scoped([this](int changed) { DoRefresh(changed); });
+  skinEvent_ = GlobalEventHandle::DoTransiformSkin.Scoped([this] { BindDataToUI(); });
   BindDataToUI();
 }
 
 void TaskItem::OnEnable() { BindDataToUI(); }
 
-void TaskItem::OnDestroy() { refreshEvent_.Reset(); }
+void TaskItem::OnDestroy() {
+  refreshEvent_.Reset();
+  skinEvent_.Reset();
+}
 
 void TaskItem::DoRefresh(int changed) {
   if (changed == id) BindDataToUI();
 }
 
 void TaskItem::BindDataToUI() {
+  look_.Apply(GetNode());
   const TTask* t = id != 0 ? Configs::TTasks.Find(id) : nullptr;
   if (!t) return;
   const LocalData r = TaskData::GetInstance().Get(id);

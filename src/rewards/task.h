@@ -18,8 +18,8 @@ class Node;
 // One row, one task. Properties: "id" (the task ID), "m_colors" and "m_colors2" (button colour
 // per status in progress, complete, claimed; the second list for skin 2), and node paths under
 // the row's own names: "img_pregress", "txt_desc", "button", "btn_txt", "txt_progress",
-// "txt_awards"; also "badgeColor" and "icon" (reward_page::RowLook). The row's child "card" is
-// what the page's entrance moves.
+// "txt_awards"; also "badgeColor", "badgeColor2" and "icon" (reward_page::RowLook). The row's child
+// "card" is what the page's entrance moves. A skin change redraws the row.
 class TaskItem : public engine::Component {
  public:
   void Load(const nlohmann::json& props) override;
@@ -49,7 +49,7 @@ class TaskItem : public engine::Component {
  private:
   std::vector<std::pair<std::string, std::string>> paths_;
   reward_page::RowLook look_;
-  Subscription refreshEvent_;
+  Subscription refreshEvent_, skinEvent_;
   float barWidth_ = 0;
   float progress_ = 0;
 };

@@ -71,6 +71,8 @@ void Activity::Load(const nlohmann::json& props) {
   m_colors = engine::props::ColourList(props, "m_colors");
   m_colors2 = engine::props::ColourList(props, "m_colors2");
   pageOnlyPaths_ = ReadPaths(props, "m_pageOnly");
+  dialogOnlyPaths_ = ReadPaths(props, "m_dialogOnly");
+  claimedHiddenPaths_ = ReadPaths(props, "m_claimedHidden");
   claimPath_ = engine::props::String(props, "m_claimButtons", claimPath_);
   tomorrowPath_ = engine::props::String(props, "m_txt_tomorrow", tomorrowPath_);
 }
@@ -84,8 +86,8 @@ void Activity::Awake() {
 
   DialogManager* dialogs = DialogManager::GetInstance();
   isDialog_ = dialogs && dialogs->m_parent && dialogs->m_parent->IsAncestorOf(root);
-  if (isDialog_)
-    for (const std::string& path : pageOnlyPaths_) Show(Required(root, path, "Activity page part"), false);
+  for (const std::string& path : pageOnlyPaths_) Show(Required(root, path, "Activity page part"), !isDialog_);
+  for (const std::string& path : dialogOnlyPaths_) Show(Required(root, path, "Activity dialog part"), isDialog_);
 
   // The page's video button follows the free-gem cool-down like the other pages' buttons.
   BindVideoButton(false);
@@ -138,6 +140,7 @@ void Activity::ShowLogin(engine::Node* obj, int /*count*/, int status, int id) {
   if (status != LoginData::kClosed && status != LoginData::kClaimable && status != LoginData::kClaimed) return;
   const bool claimed = status == LoginData::kClaimed;
   Show(obj->Find("img_finish"), claimed);
+  for (const std::string& path : claimedHiddenPaths_) Show(obj->Find(path), !claimed);
   const size_t entry = claimed ? 2 : 1;
   if (engine::Node* bg = obj->Find("img_item_bg"); bg && entry < colors.size()) bg->SetColor(colors[entry]);
   SetLabelKey(obj->Find("button/txt"), claimed ? kClaimedKey : kClaimKey);

@@ -17,12 +17,15 @@ namespace engine {
 class Node;
 }
 
-// One template serves both: shown on the dialog stack it hides its page-only parts (return and
-// video buttons). Template properties: "m_prefab_dialog" (the reward card), "m_items" (seven
-// node paths, day 1 first), "m_video", "m_videoTimer" (node paths), "m_colors", "m_colors2" (tile
+// One template serves both: shown on the dialog stack it hides its page-only parts (the page
+// header with its return and video buttons), and on the page its dialog-only ones (the title on
+// the card). Template properties: "m_prefab_dialog" (the reward card), "m_items" (seven node
+// paths, day 1 first), "m_video", "m_videoTimer" (node paths), "m_colors", "m_colors2" (tile
 // background colours for skins 1 and 2: entry 1 open, entry 2 claimed), and optionally
-// "m_pageOnly" (node paths hidden in the dialog), "m_claimButtons" (shown while a day waits) and
-// "m_txt_tomorrow" (shown once today's day is claimed).
+// "m_pageOnly" and "m_dialogOnly" (node paths), "m_claimButtons" (shown while a day waits),
+// "m_txt_tomorrow" (shown once today's day is claimed) and "m_claimedHidden" (paths within a day
+// tile hidden while the day is claimed: the reward art its check mark replaces; a tile without
+// one of them skips it).
 //
 // A day tile has "img_icon/img_bg/txt_value", "txt_desc01", "img_item_bg", "img_finish" and
 // "button/txt"; optional "img_light" and "button/hot" mark the day that can be claimed.
@@ -61,7 +64,7 @@ class Activity : public VideoPage {
   void CloseSelf();
   void PlayLightAni(engine::Node* light);
 
-  std::vector<std::string> itemPaths_, pageOnlyPaths_;
+  std::vector<std::string> itemPaths_, pageOnlyPaths_, dialogOnlyPaths_, claimedHiddenPaths_;
   std::string claimPath_, tomorrowPath_;
   engine::Node* claimButtons_ = nullptr;
   engine::Node* tomorrow_ = nullptr;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "core/global_event_handle.h"
+#include "core/gm.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/grid_layout.h"
@@ -12,6 +14,7 @@
 #include "engine/node_tweens.h"
 #include "engine/template_props.h"
 #include "engine/tween.h"
+#include "skins/skin_component.h"
 
 void PageView::Load(const nlohmann::json& props) {
   m_scrollSpeed = engine::props::Float(props, "m_scrollSpeed", m_scrollSpeed);
@@ -23,6 +26,10 @@ void PageView::Load(const nlohmann::json& props) {
   dotSpacing_ = engine::props::Float(props, "dotSpacing", dotSpacing_);
   dotColour_ = engine::props::Colour(props, "dotColor", dotColour_);
   currentDotColour_ = engine::props::Colour(props, "currentDotColor", currentDotColour_);
+  if (const std::string role = engine::props::String(props, "dotPalette", ""); !role.empty())
+    dotColours_ = SkinComponent::PaletteColours(role, "dotPalette");
+  if (const std::string role = engine::props::String(props, "currentDotPalette", ""); !role.empty())
+    currentDotColours_ = SkinComponent::PaletteColours(role, "currentDotPalette");
 }
 
 void PageView::Awake() {
@@ -34,6 +41,8 @@ void PageView::Awake() {
   if (!indicatorPath_.empty()) {
     indicator_ = GetNode()->Find(indicatorPath_);
     if (!indicator_) throw engine::AssetError(GetNode()->Path(), "the carousel has no page dots \"" + indicatorPath_ + "\"");
+    if (!dotColours_.empty() || !currentDotColours_.empty())
+      skinEvent_ = GlobalEventHandle::DoTransiformSkin.Scoped([this] { RefreshIndicator(false); });
   }
 }
 
@@ -177,7 +186,8 @@ void PageView::RefreshIndicator(bool animate) {
     engine::Node* dot = indicator_->Child(i);
     const bool current = static_cast<int>(i) == pageIdx;
     const engine::Vec2 size = current ? currentDotSize_ : dotSize_;
-    const engine::Color colour = current ? currentDotColour_ : dotColour_;
+    const engine::Color colour =
+        current ? DotColour(currentDotColours_, currentDotColour_) : DotColour(dotColours_, dotColour_);
     tweens.KillTarget(dot);
     if (!animate) {
       dot->SetSize(size);
@@ -189,6 +199,11 @@ void PageView::RefreshIndicator(bool animate) {
     engine::Tween::To([dot] { return dot->Size(); }, [dot](engine::Vec2 v) { if (!dot->IsDestroyed()) dot->SetSize(v); },
                       size, 0.2f, dot);
   }
+}
+
+engine::Color PageView::DotColour(const std::vector<engine::Color>& perSkin, const engine::Color& fixed) {
+  const int skin = GM::GetInstance().SkinID();
+  return skin >= 1 && static_cast<size_t>(skin) <= perSkin.size() ? perSkin[static_cast<size_t>(skin - 1)] : fixed;
 }
 
 void PageView::LayoutDots() {

@@ -2,7 +2,9 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "core/multicast.h"
 #include "engine/component.h"
 #include "engine/math.h"
 
@@ -22,6 +24,10 @@ class Node;
 // - tap     = the engine's OnClick for touches under 12 units; a touch that moved 12 to 30 units
 //             gets no engine click, so its release over the viewport is the tap instead.
 // Either way the tap is decided before the release clears m_isDrag, so one touch taps at most once.
+//
+// Page dots (optional): "indicator" (the node whose children are the dots), "dotSize",
+// "currentDotSize", "dotSpacing", and their colours: "dotPalette" / "currentDotPalette" name palette
+// roles and follow the skin; "dotColor" / "currentDotColor" are fixed colours used otherwise.
 class PageView : public engine::Component, public engine::PointerHandler {
  public:
   static constexpr float kDragDistance = 30.0f;
@@ -72,6 +78,8 @@ class PageView : public engine::Component, public engine::PointerHandler {
   void ReadGrid();
   // The optional page dots: the current page's dot widens and takes the accent colour.
   void RefreshIndicator(bool animate);
+  // A dot colour for the skin in use: the role's entry, or the fixed colour.
+  static engine::Color DotColour(const std::vector<engine::Color>& perSkin, const engine::Color& fixed);
   // Keeps the dots in a centred row with even gaps while their widths change.
   void LayoutDots();
   // A canvas point in the viewport's own coordinates.
@@ -83,6 +91,8 @@ class PageView : public engine::Component, public engine::PointerHandler {
   engine::Vec2 dotSize_{14, 14}, currentDotSize_{36, 14};
   float dotSpacing_ = 10;
   engine::Color dotColour_{0.18f, 0.19f, 0.26f, 0.2f}, currentDotColour_{1.0f, 0.42f, 0.42f, 1.0f};
+  std::vector<engine::Color> dotColours_, currentDotColours_;  // per skin, from the palette
+  Subscription skinEvent_;
   float cellWidth_ = 0;
   int columns_ = 0;
   bool pressed_ = false;

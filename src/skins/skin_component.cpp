@@ -48,6 +48,16 @@ const nlohmann::json* Pick(const nlohmann::json& props, const char* key, const n
   return &*it;
 }
 
+// The role `name` of the shared palette, named by the property `key`.
+const nlohmann::json& Role(const std::string& name, const char* key) {
+  if (!engine::Engine::HasCurrent()) throw engine::props::Error(key, "needs the game's resources");
+  const nlohmann::json& palette = engine::Engine::Current().GetResources().LoadJson(SkinComponent::kPalette);
+  auto it = palette.find(name);
+  if (it == palette.end() || !it->is_object())
+    throw engine::props::Error(key, "names no role of " + std::string(SkinComponent::kPalette) + ": \"" + name + "\"");
+  return *it;
+}
+
 // Texts and tints take the skin's hue; the node keeps its alpha, so fades and template alphas stay.
 void Tint(engine::Node* node, const engine::Color& c) { node->SetColor(c.WithAlpha(node->Alpha())); }
 
@@ -58,20 +68,20 @@ void SkinComponent::Load(const nlohmann::json& props) {
   m_isColor = engine::props::Bool(props, "m_isColor", m_isColor);
   m_isSprite = engine::props::Bool(props, "m_isSprite", m_isSprite);
 
-  const nlohmann::json* role = nullptr;
   const std::string name = engine::props::String(props, "m_palette", "");
-  if (!name.empty()) {
-    if (!engine::Engine::HasCurrent()) throw engine::props::Error("m_palette", "needs the game's resources");
-    const nlohmann::json& palette = engine::Engine::Current().GetResources().LoadJson(kPalette);
-    auto it = palette.find(name);
-    if (it == palette.end() || !it->is_object())
-      throw engine::props::Error("m_palette", "names no role of " + std::string(kPalette) + ": \"" + name + "\"");
-    role = &*it;
-  }
+  const nlohmann::json* role = name.empty() ? nullptr : &Role(name, "m_palette");
   if (auto* j = Pick(props, "m_colors", role, "colors")) m_colors = ReadColours(*j, "m_colors");
   if (auto* j = Pick(props, "m_colorsBottom", role, "bottoms")) m_colorsBottom = ReadColours(*j, "m_colorsBottom");
   if (auto* j = Pick(props, "m_borderColors", role, "borders")) m_borderColors = ReadColours(*j, "m_borderColors");
   if (auto* j = Pick(props, "m_sprites", role, "sprites")) m_sprites = ReadTexts(*j, "m_sprites");
+}
+
+std::vector<engine::Color> SkinComponent::PaletteColours(const std::string& role, const char* key) {
+  const nlohmann::json& r = Role(role, key);
+  auto it = r.find("colors");
+  if (it == r.end() || !it->is_array() || it->empty())
+    throw engine::props::Error(key, "role \"" + role + "\" has no colours");
+  return ReadColours(*it, key);
 }
 
 void SkinComponent::Awake() {

@@ -31,6 +31,10 @@ class SkinComponent : public engine::Component {
   // Applies entry (skin - 1) of the lists; a skin beyond a list leaves that part as it is.
   void Transiform();
 
+  // The colours of palette role `role`, one per skin, Daylight first, for components that colour
+  // their own parts; an unknown role or one without colours is an error of the property `key`.
+  static std::vector<engine::Color> PaletteColours(const std::string& role, const char* key);
+
   bool m_isFont = false;
   bool m_isColor = false;
   bool m_isSprite = false;

@@ -1,7 +1,6 @@
 // Every shipped template and scene loads, so every button and toggle in them is bound to a handler that exists.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,26 +11,12 @@
 #include "engine/resources.h"
 #include "engine/templates.h"
 #include "app/system.h"
+#include "shipped_assets.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// "Prefabs/effect/eff_gem" for each JSON file under assets/<folder>.
-std::vector<std::string> TemplatePaths(const std::string& folder) {
-  std::vector<std::string> out;
-  const fs::path assets = ZORVANE_TEST_ASSETS;
-  for (const auto& entry : fs::recursive_directory_iterator(assets / folder))
-    if (entry.path().extension() == ".json")
-      out.push_back(fs::relative(entry.path(), assets).replace_extension().generic_string());
-  return out;
-}
-
-// Loading is the check: the trees are freed before any component awakes, so nothing runs.
-struct AwakeHeld {
-  AwakeHeld() { ++engine::Node::buildDepth; }
-  ~AwakeHeld() { --engine::Node::buildDepth; }
-};
+using shipped_assets::AwakeHeld;
+using shipped_assets::TemplatePaths;
 
 TEST(ShippedTemplatesTest, EveryTemplateAndSceneLoadsWithItsBindings) {
   engine::RegisterBuiltinComponents();

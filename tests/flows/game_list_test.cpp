@@ -1,6 +1,8 @@
 // The game list page: carousel swipes and taps, card scaling, card records, boards and the back key.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "ads/ad_simulator.h"
@@ -106,6 +108,34 @@ TEST_F(GameListFlow, SwipesChangePageAt120UnitsAndOtherwiseSnapByPosition) {
     EXPECT_NEAR(view->m_content->Position().x, PageX(c.to), 0.01f);
     EXPECT_FALSE(view->m_isMove);
   }
+}
+
+TEST_F(GameListFlow, PageDotsMarkTheCurrentPageInTheAccentOfTheSkinInUse) {
+  Open();
+  engine::Node* dots = view->GetNode()->Find("dots");
+  ASSERT_NE(dots, nullptr);
+  const auto colours = [&] {
+    std::vector<std::string> out;
+    for (size_t i = 0; i < dots->ChildCount(); ++i) {
+      const engine::Color c = dots->Child(i)->GetColor();
+      char hex[10];
+      std::snprintf(hex, sizeof hex, "#%02X%02X%02X%02X", static_cast<int>(std::lround(c.r * 255)),
+                    static_cast<int>(std::lround(c.g * 255)), static_cast<int>(std::lround(c.b * 255)),
+                    static_cast<int>(std::lround(c.a * 255)));
+      out.push_back(hex);
+    }
+    return out;
+  };
+  EXPECT_EQ(colours(), (std::vector<std::string>{"#8A90B080", "#FF6B6BFF", "#8A90B080"}));
+
+  // A skin change recolours the dots at once; a later page change keeps to the new skin.
+  GM::GetInstance().SetLocalSkinID(2);
+  EXPECT_EQ(colours(), (std::vector<std::string>{"#9AA0C880", "#FF4FA3FF", "#9AA0C880"}));
+  Touch({-120});
+  Wait(1.0);
+  EXPECT_EQ(colours(), (std::vector<std::string>{"#9AA0C880", "#9AA0C880", "#FF4FA3FF"}));
+  GM::GetInstance().SetLocalSkinID(1);
+  EXPECT_EQ(colours(), (std::vector<std::string>{"#8A90B080", "#8A90B080", "#FF6B6BFF"}));
 }
 
 TEST_F(GameListFlow, A119UnitSwipeDuringASnapGoesToTheCardUnderTheCentre) {

@@ -71,6 +71,9 @@ class RewardsPages : public Harness {
   engine::Color FaceColour(const std::string& button) {
     return Node(button + "/face")->GetComponent<engine::RoundedRect>()->Style().fillBottom;
   }
+  engine::Color BadgeColour(const std::string& row) {
+    return Node(row + "/card/badge")->GetComponent<engine::RoundedRect>()->Style().fill;
+  }
   static engine::Color Hex(const char* hex) { return *engine::Color::FromHex(hex); }
 };
 
@@ -227,16 +230,30 @@ TEST_F(RewardsPages, UnfinishedTaskSendsThePlayerToTheGames) {
   EXPECT_EQ(Stored("LocalData_Task_100101"), "-1,0,100101,-1");
 }
 
-TEST_F(RewardsPages, ButtonsTakeTheSecondColourListInTheSecondSkin) {
+TEST_F(RewardsPages, RowsTakeTheirSecondColoursInTheSecondSkinAndRedrawAtASkinChange) {
   StartWith({{"LocalData_Achive_2", "2,100,201,-2"}, {"LocalData_Task_100104", "-1,256,100104,-3"}}, 2);
   OpenAchive();
   EXPECT_EQ(FaceColour(AchiveRow(1) + "/card/btn_get"), Hex("#4A5080"));
   EXPECT_EQ(FaceColour(AchiveRow(2) + "/card/btn_get"), Hex("#FF4FA3"));
+  EXPECT_EQ(BadgeColour(AchiveRow(1)), Hex("#4B4030"));
   Back();
   Wait(0.3);
   OpenTask();
   EXPECT_EQ(FaceColour(TaskRow(100101) + "/card/button"), Hex("#38E1FF"));
   EXPECT_EQ(FaceColour(TaskRow(100104) + "/card/button"), Hex("#4A5080"));
+  EXPECT_EQ(BadgeColour(TaskRow(100101)), Hex("#4D2E45"));
+
+  // Daylight back while the page is open (a loan running out at the day change, say): the rows
+  // redraw at once, and so does the hidden page when it opens again.
+  GM::GetInstance().SetLocalSkinID(1);
+  EXPECT_EQ(FaceColour(TaskRow(100101) + "/card/button"), Hex("#2EC4B6"));
+  EXPECT_EQ(FaceColour(TaskRow(100104) + "/card/button"), Hex("#C9CCD8"));
+  EXPECT_EQ(BadgeColour(TaskRow(100101)), Hex("#FFE3E1"));
+  Back();
+  Wait(0.3);
+  OpenAchive();
+  EXPECT_EQ(FaceColour(AchiveRow(2) + "/card/btn_get"), Hex("#FF6B6B"));
+  EXPECT_EQ(BadgeColour(AchiveRow(1)), Hex("#FFF1CC"));
 }
 
 TEST_F(RewardsPages, TaskRowsCapTheirProgressFollowTheStoreAndStartAfreshTheNextDay) {

@@ -252,6 +252,51 @@ TEST_F(SignInSkinFlow, PageDrawsClaimsAndShowsTheFreeGemCoolDown) {
   EXPECT_FALSE(page->ActiveSelf());
 }
 
+// What a tile shows on top of its background: each active child that does not cover the whole
+// tile (the background, the veil, the light), seen through containers that draw nothing.
+std::vector<engine::Node*> TileParts(engine::Node* tile) {
+  std::vector<engine::Node*> parts;
+  const Box whole = WorldBox(tile);
+  const auto collect = [&](const auto& self, engine::Node* n) -> void {
+    for (size_t i = 0; i < n->ChildCount(); ++i) {
+      engine::Node* c = n->Child(i);
+      if (!c->ActiveSelf()) continue;
+      if (!Draws(c)) self(self, c);
+      else if (Inset(whole, WorldBox(c)) < 0) parts.push_back(c);
+    }
+  };
+  collect(collect, tile);
+  return parts;
+}
+
+TEST_F(SignInSkinFlow, AClaimedDayShowsItsCheckMarkInPlaceOfTheRewardWithRoomAroundEveryPart) {
+  for (const char* day : {"2026-12-23 12:00:00", "2026-12-24 12:00:00", "2026-12-25 12:00:00", "2026-12-26 12:00:00",
+                          "2026-12-27 12:00:00", "2026-12-28 12:00:00", "2026-12-29 12:00:00"}) {
+    Clock(day);
+    ASSERT_NE(SignInDialog(), nullptr) << day;
+    Tap(SignInDialog()->GetNode()->Find("card/claim/btn_claim"));
+    Wait(0.5);
+  }
+  ASSERT_EQ(Calendar(), (Days{2, 2, 2, 2, 2, 2, 2}));
+  OpenPage("btn_activity");
+  auto* page = Node("Canvas/panel_content/activity")->GetComponent<Activity>();
+  for (int skin : {1, 2}) {
+    GM::GetInstance().SetLocalSkinID(skin);
+    for (engine::Node* tile : page->m_items) {
+      SCOPED_TRACE(tile->Name() + " in skin " + std::to_string(skin));
+      EXPECT_TRUE(tile->Find("img_finish/check")->ActiveInHierarchy());
+      EXPECT_FALSE(tile->Find("img_icon")->ActiveInHierarchy());  // the reward art makes way
+      const std::vector<engine::Node*> parts = TileParts(tile);
+      EXPECT_EQ(parts.size(), 3u);  // the day, the check mark, "Claimed"
+      for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_GE(Inset(Extent(parts[i]), WorldBox(tile)), 6) << parts[i]->Name() << " " << Extent(parts[i]);
+        for (size_t j = i + 1; j < parts.size(); ++j)
+          EXPECT_GE(Gap(Extent(parts[i]), Extent(parts[j])), 6) << parts[i]->Name() << " and " << parts[j]->Name();
+      }
+    }
+  }
+}
+
 TEST_F(SignInSkinFlow, BuyingMidnightNeedsAHundredGemsAndRedrawsEverySkinnedElement) {
   OpenPage("btn_skin");
   engine::Node* page = Node("Canvas/panel_content/skin");
