@@ -1,26 +1,41 @@
-// Game 3 plugged into the shell. Its level page and board are still to come: until their
-// templates ship, the card says so when tapped.
+// Game 3 plugged into the shell: its board, its level page, its card and the check of its levels.
 #include "game3/game3.h"
 
 #include "engine/registry.h"
+#include "game3/g3_board_generator.h"
 #include "game3/g3_card.h"
+#include "game3/g3_map_data.h"
 #include "shell/game.h"
 
 namespace {
 
 constexpr const char* kLevelsPage = "G003";
 
+void RegisterComponents() {
+  auto& r = engine::ComponentRegistry::Instance();
+  r.Register<G3Card>("G3Card");
+  r.Register<G3MapData>("G3MapData");
+  r.Register<G3BoardGenerator>("G3BoardGenerator");
+}
+
+void ResetForTests() {
+  G3BoardGenerator::ResetForTests();
+  G3MapData::ResetForTests();
+}
+
 }  // namespace
 
 void RegisterGame3() {
   Game game;
-  game.id = 3;
+  game.id = G3BoardGenerator::kGameId;
   game.boardTemplate = "Prefabs/G00301";
   game.opensAtLevel = true;
   game.pages = {{kLevelsPage, kLevelsPage}};
   game.request = "Game03";
   // Without a level the player chooses one first.
   game.EntryPage = [](int value) -> std::string { return value == 0 ? kLevelsPage : ""; };
-  game.RegisterComponents = [] { engine::ComponentRegistry::Instance().Register<G3Card>("G3Card"); };
+  game.RegisterComponents = RegisterComponents;
+  game.CheckContent = [] { G3BoardGenerator::CheckLevels(); };
+  game.ResetForTests = ResetForTests;
   Games::Register(std::move(game));
 }
