@@ -2,9 +2,16 @@
 #include "game3/game3.h"
 
 #include "engine/registry.h"
+#include "game3/g3_block.h"
 #include "game3/g3_board_generator.h"
+#include "game3/g3_board_manager.h"
 #include "game3/g3_card.h"
+#include "game3/g3_category.h"
+#include "game3/g3_level_item.h"
+#include "game3/g3_line.h"
 #include "game3/g3_map_data.h"
+#include "game3/g3_win_dialog.h"
+#include "game3/game3_manager.h"
 #include "shell/game.h"
 
 namespace {
@@ -16,11 +23,20 @@ void RegisterComponents() {
   r.Register<G3Card>("G3Card");
   r.Register<G3MapData>("G3MapData");
   r.Register<G3BoardGenerator>("G3BoardGenerator");
+  r.Register<G3BoardManager>("G3BoardManager");
+  r.Register<G3Block>("G3Block");
+  r.Register<G3Line>("G3Line");
+  r.Register<G3WinDialog>("G3WinDialog");
+  r.Register<G3Category>("G3Category");
+  r.Register<G3LevelItem>("G3LevelItem");
+  r.Register<Game3Manager>("Game3Manager");
 }
 
 void ResetForTests() {
   G3BoardGenerator::ResetForTests();
   G3MapData::ResetForTests();
+  G3BoardManager::ResetForTests();
+  Game3Manager::ResetForTests();
 }
 
 }  // namespace
