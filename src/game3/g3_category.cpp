@@ -82,7 +82,8 @@ void G3Category::SetIsUnLock(bool isUnlock) {
   if (auto* rect = Img_bg->GetComponent<engine::RoundedRect>()) rect->SetFill(c);
   else Img_bg->SetColor(c);
   if (lock_) lock_->SetActive(!isUnlock);
-  Img_Star->SetOpacity(isUnlock ? 1.0f : 0.45f);
+  // A locked tile is greyed: its badge takes the locked colour and the rest fades.
+  for (engine::Node* n : {Img_Star, Desc, Label}) n->SetOpacity(isUnlock ? 1.0f : 0.5f);
 }
 
 void G3Category::SetMaxNum(int max) { m_fullNum = max; }
