@@ -195,8 +195,9 @@ TEST_F(Game3Flow, ANewPlayersFirstLevelsArePlayedAndKeptAcrossARestart) {
   // A hint for 100 gems lays one colour.
   if (gm.Diamond() < 100) gm.AddDiamond(100 - gm.Diamond(), false);
   model->StopNoviceGuide();
+  const int beforeHint = gm.Diamond();
   TapNode(std::string(kBoard) + "/buttons/btn_hint");
-  EXPECT_EQ(gm.Diamond(), 0);
+  EXPECT_EQ(gm.Diamond(), beforeHint - 100);
   EXPECT_FALSE(view->Blocks().empty());
 
   // Pause, then home.
