@@ -40,6 +40,9 @@ struct Game {
   std::function<std::string(int value)> EntryPage;
   // Registers the game's component types with the template registry.
   std::function<void()> RegisterComponents;
+  // Checks the game's configuration tables once they are loaded; throws engine::AssetError naming
+  // the file and the bad record, which stops the start-up with that one line.
+  std::function<void()> CheckContent;
   // Back to the state of a fresh start (tests play many games in one process).
   std::function<void()> ResetForTests;
 

@@ -9,11 +9,14 @@
 #include "rewards/achive_data.h"
 #include "rewards/login_data.h"
 #include "rewards/task_data.h"
+#include "shell/game.h"
 
 void Main::Awake() {
   engine::Time::SetTargetFrameRate(60);
   engine::Time::SetMultiTouchEnabled(false);
   Configs::LoadConfig();
+  for (const Game& game : Games::All())
+    if (game.CheckContent) game.CheckContent();
   GM::GetInstance().Init();
   AchiveData::Initialize();
   TaskData::Initialize();

@@ -246,9 +246,9 @@ void MainScene::onClickBottom(const std::string& type) {
 }
 
 void MainScene::OnClickPageButton(const std::string& name, int value) {
-  if (Games::ByRequest(name)) {
+  if (const Game* game = Games::ByRequest(name)) {
     curBtnType = "main";
-    OnClickStartGame(value);
+    OnClickStartGame(value, game->id);
   } else {
     onClickBottom(name);
   }
@@ -256,21 +256,22 @@ void MainScene::OnClickPageButton(const std::string& name, int value) {
 
 void MainScene::OnDoClickBottomButton() { onClickBottom("main"); }
 
-void MainScene::OnClickStartGame(int value) {
+void MainScene::OnClickStartGame(int value, int game) {
   StopGuideAni();
   const int page = gameview ? gameview->PageIdx() : -1;
-  const int id = gameContral ? gameContral->GameOnPage(page) : 0;
+  // A game's own request opens that game, wherever the carousel stands.
+  const int id = game != 0 ? game : gameContral ? gameContral->GameOnPage(page) : 0;
   if (id == 0) return;
-  const Game* game = Games::Find(id);
-  if (game && game->EntryPage) {
-    const std::string entry = game->EntryPage(value);
+  const Game* entryGame = Games::Find(id);
+  if (entryGame && entryGame->EntryPage) {
+    const std::string entry = entryGame->EntryPage(value);
     if (!entry.empty()) {
       GlobalEventHandle::EmitClickPageButtonHandle(entry, 0);
       return;
     }
   }
   // A game whose board is not in this build yet says so instead of opening an empty board.
-  if (!game || game->boardTemplate.empty() || !Res().Exists(game->boardTemplate)) {
+  if (!entryGame || entryGame->boardTemplate.empty() || !Res().Exists(entryGame->boardTemplate)) {
     ToastManager::Show("TXT_NO_70024", true);
     // A request from another page (the lesson's "Game01") lands back on the game list.
     const bool wasHidden = !(nodes["main"] && nodes["main"]->ActiveSelf());
@@ -340,7 +341,7 @@ void MainScene::DeclareHandlers(engine::Handlers<MainScene>& h) {
   h.Add("OnClickMail", &MainScene::OnClickMail);
   h.Add("ClearLocalData", &MainScene::ClearLocalData);
   h.Add("OnDoClickBottomButton", &MainScene::OnDoClickBottomButton);
-  h.Add("OnClickStartGame", &MainScene::OnClickStartGame);
+  h.Add("OnClickStartGame", [](MainScene& m, int value) { m.OnClickStartGame(value); });
 }
 
 OverlayNumber* MainScene::DiamondLabel() const { return txt_diamond ? txt_diamond->GetComponent<OverlayNumber>() : nullptr; }

@@ -48,7 +48,8 @@ class MainScene : public engine::Component {
   void onClickBottom(const std::string& type);
   void OnClickPageButton(const std::string& name, int value);
   void OnDoClickBottomButton();
-  void OnClickStartGame(int value);
+  // `game` 0: the game of the carousel's current page.
+  void OnClickStartGame(int value, int game = 0);
   void OnClickSetting();
   void onClickAds();
   void OnClickFacebook();

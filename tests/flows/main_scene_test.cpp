@@ -236,8 +236,7 @@ TEST_F(MainSceneFlow, CarouselTapOpensTheGameOfItsPage) {
 
   carousel->PageIdx(2);  // game 3 without a level: its level selection
   carousel->OnClickHandle(0);
-  // Not in this build yet: a notice says so.
-  EXPECT_EQ(Label("Canvas/panel_toast/toast/txt"), Language::GetInstance().GetText("TXT_NO_70024"));
+  EXPECT_TRUE(Active("Canvas/panel_content/G003"));
   carousel->PageIdx(1);  // game 1 before its lesson: the lesson
   carousel->OnClickHandle(0);
   EXPECT_EQ(requests, (std::vector<std::string>{"G003", "G00103"}));
@@ -261,12 +260,13 @@ TEST_F(MainSceneFlow, CarouselTapOpensTheGameOfItsPage) {
 
 TEST_F(MainSceneFlow, Game03RequestWithALevelOpensGame3Directly) {
   StartOnMain();
-  Screen().gameview->PageIdx(2);
-  GlobalEventHandle::EmitClickPageButtonHandle("Game03", 5);
+  // The request names its game, wherever the carousel stands.
+  Screen().gameview->PageIdx(1);
+  GlobalEventHandle::EmitClickPageButtonHandle("Game03", 30001);
   EXPECT_EQ(Screen().curBtnType, "main");
-  // Game 3's board is not in this build yet: the request is answered with a notice.
-  EXPECT_TRUE(Active("Canvas/panel_content/gamelist/carousel"));
-  EXPECT_FALSE(Active("Canvas/panel_content/gamelist/content"));
+  EXPECT_FALSE(Active("Canvas/panel_content/gamelist/carousel"));
+  EXPECT_TRUE(Active("Canvas/panel_content/gamelist/content/G00301"));
+  EXPECT_EQ(GM::GetInstance().GetScore(3), 30001);
 }
 
 TEST_F(MainSceneFlow, PropTipsShowTheChosenBlocksOverADimmedScreen) {
