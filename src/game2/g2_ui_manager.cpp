@@ -92,6 +92,9 @@ void G2UIManager::OnClickHome() {
   if (G2BoardGenerator* model = G2BoardGenerator::GetInstance()) model->Score(0);
   ResetProgress(gameID);
   CloseDialogOf(GetNode());
+  // The page request alone leaves a board on screen (the main page is already the current one):
+  // going home first puts the game list back, as the pause dialog's home does.
+  GlobalEventHandle::EmitDoGoHome();
   GlobalEventHandle::EmitClickPageButtonHandle("main", 0);
 }
 

@@ -54,6 +54,8 @@ class Game2Manager : public engine::Component {
   // m_endTolerance, m_maxFinishOffers and m_fingerOffset.
   void Load(const nlohmann::json& props) override;
   void Awake() override;
+  // The score counter counts up once every label of the screen is awake.
+  void Start() override { RefreshScore(false); }
   void Update(float dt) override;
   void OnDestroy() override;
   static void DeclareHandlers(engine::Handlers<Game2Manager>& h);
