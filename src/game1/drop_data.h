@@ -1,9 +1,3 @@
-// One piece moved down its column by gravity, as the number boards report it to their screens.
+// One piece moved down its column by gravity: the value type both number boards share.
 #pragma once
-
-struct sDropData {
-  int srcIdx = 0;
-  int dstIdx = 0;
-
-  friend bool operator==(const sDropData&, const sDropData&) = default;
-};
+#include "games_common/drop_data.h"

@@ -6,6 +6,7 @@
 #include "ads/ads_control.h"
 #include "ads/ads_util.h"
 #include "core/gm.h"
+#include "core/labels.h"
 #include "engine/button.h"
 #include "engine/errors.h"
 #include "engine/image.h"
@@ -23,6 +24,8 @@ void Finish::Load(const nlohmann::json& props) {
   continuePath_ = engine::props::String(props, "m_btn_continue", continuePath_);
   coinsPath_ = engine::props::String(props, "m_btn_coins", coinsPath_);
   noPath_ = engine::props::String(props, "m_btn_no", noPath_);
+  titlePath_ = engine::props::String(props, "m_txt_title", titlePath_);
+  titles_ = engine::props::TextList(props, "m_titles");
 }
 
 void Finish::Awake() {
@@ -41,6 +44,7 @@ void Finish::Awake() {
   m_btn_continue = find(continuePath_);
   m_btn_coins = find(coinsPath_);
   m_btn_no = find(noPath_);
+  m_txt_title = titlePath_.empty() ? nullptr : find(titlePath_);
 
   m_type = AdsUtil::isRewardAdsLoaded() || AdsUtil::isRewardISAdsLoaded() ? 1 : 2;
   m_btn_continue->SetActive(false);
@@ -87,6 +91,9 @@ void Finish::Load(int gameId, int number) {
   engine::Node* mine = Piece(gameId);
   for (engine::Node* piece : {m_g00101, m_g00201})
     if (piece) piece->SetActive(piece == mine);
+  // Each game says in its own words why it ended.
+  if (m_txt_title && gameId >= 1 && gameId <= static_cast<int>(titles_.size()))
+    SetLabelKey(m_txt_title, titles_[static_cast<size_t>(gameId - 1)]);
   const Game* game = Games::Find(gameId);
   if (game && game->ShowFinishNumber) game->ShowFinishNumber(mine, number);
 }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "engine/handlers.h"
@@ -23,7 +24,8 @@ class Finish : public engine::Component {
   // The dialog cannot know the boards: each game's entry (shell/game.h) shows the number on its
   // own piece here, continues its game and opens its result panel.
   // Template properties: node paths "m_g00101" (game 1's piece), "m_g00201" (game 2's piece,
-  // optional), "m_progress" (an Image), "m_btn_continue", "m_btn_coins", "m_btn_no".
+  // optional), "m_progress" (an Image), "m_btn_continue", "m_btn_coins", "m_btn_no", and the
+  // title "m_txt_title" (optional) with "m_titles", its text key for each game id from 1.
   void Load(const nlohmann::json& props) override;
   // Chooses the offer, starts the ring and the buttons' entrance.
   void Awake() override;
@@ -54,6 +56,7 @@ class Finish : public engine::Component {
   engine::Node* m_btn_continue = nullptr;
   engine::Node* m_btn_coins = nullptr;
   engine::Node* m_btn_no = nullptr;
+  engine::Node* m_txt_title = nullptr;
 
   // The ring's run; paused while a video this dialog asked for is on screen.
   engine::TweenPtr Ring() const { return ring_; }
@@ -67,6 +70,8 @@ class Finish : public engine::Component {
 
   std::string g1Path_ = "m_g00101", g2Path_, progressPath_ = "m_progress";
   std::string continuePath_ = "m_btn_continue", coinsPath_ = "m_btn_coins", noPath_ = "m_btn_no";
+  std::string titlePath_;
+  std::vector<std::string> titles_;
   engine::TweenPtr ring_;
   bool done_ = false;          // continued or declined: nothing more may happen
   bool videoPending_ = false;  // a video asked for by this dialog has not reported yet

@@ -287,11 +287,12 @@ TEST_F(GameListFlow, BackKeyOnTheCarouselAsksToQuitAndConfirmingQuits) {
 TEST_F(GameListFlow, BackKeyOverABoardGoesToThatGamesReturnHandler) {
   Open();
   int returns = 0;
+  list->OnClickStartGame(2);
+  // In place of the handler the board has just set.
   Games::Board(2).OnClickReturnHandle = [&](GameList* from) {
     EXPECT_EQ(from, list);
     ++returns;
   };
-  list->OnClickStartGame(2);
   EXPECT_EQ(GM::GetInstance().GameId(), 2);
   EXPECT_FALSE(list->gamelist->ActiveSelf());
   EXPECT_TRUE(list->m_btn_return->ActiveSelf());
@@ -302,7 +303,16 @@ TEST_F(GameListFlow, BackKeyOverABoardGoesToThatGamesReturnHandler) {
 
 TEST_F(GameListFlow, AGameWithoutItsBoardOpensAnEmptyContainerThatLeavesAgain) {
   Open();
-  list->OnClickStartGame(2);  // "Prefabs/G002" is not shipped
+  // Game 2 as if its board were not shipped, for this test only.
+  const Game shipped = *Games::Find(2);
+  Game missing = shipped;
+  missing.boardTemplate = "Prefabs/NotShipped";
+  Games::Register(missing);
+  struct Restore {
+    const Game& game;
+    ~Restore() { Games::Register(game); }
+  } restore{shipped};
+  list->OnClickStartGame(2);
   Wait(0.5);
   EXPECT_TRUE(list->content->ActiveSelf());
   EXPECT_EQ(list->content->ChildCount(), 0u);

@@ -247,15 +247,11 @@ TEST_F(MainSceneFlow, CarouselTapOpensTheGameOfItsPage) {
   ExpectButtons(false);
 
   game->Store().SetInt("LocalData_guide_game01", 1);
-  carousel->PageIdx(0);  // game 2, whose board is not shipped yet
+  carousel->PageIdx(0);  // game 2: its board opens at once
   carousel->OnClickHandle(0);
-  EXPECT_EQ(requests.size(), 2u);
-  // The carousel stays and a notice says the game is coming.
-  EXPECT_TRUE(Active("Canvas/panel_content/gamelist/carousel"));
-  EXPECT_FALSE(Active("Canvas/panel_content/gamelist/content"));
-  EXPECT_EQ(Label("Canvas/panel_toast/toast/txt"), Language::GetInstance().GetText("TXT_NO_70024"));
+  EXPECT_FALSE(Active("Canvas/panel_content/gamelist/carousel"));
+  EXPECT_TRUE(Active("Canvas/panel_content/gamelist/content/G002"));
   Wait(0.1);
-  ExpectButtons(false);
 }
 
 TEST_F(MainSceneFlow, Game03RequestWithALevelOpensGame3Directly) {
