@@ -52,6 +52,26 @@ std::string Problem(const Board& board) {
   return {};
 }
 
+Paths TracePaths(const Board& board, const std::vector<std::vector<int>>& links) {
+  Paths paths(board.Colours());
+  for (int c = 1; c <= board.Colours(); ++c) {
+    const int start = static_cast<int>(std::find(board.ends.begin(), board.ends.end(), c) - board.ends.begin());
+    std::vector<int>& path = paths[c - 1];
+    int prev = -1, cur = start;
+    while (path.size() <= static_cast<size_t>(board.Cells())) {
+      path.push_back(cur);
+      if (cur != start && board.ends[cur] == c) break;
+      int step = -1;
+      for (int nb : links[cur])
+        if (nb != prev) step = nb;
+      if (step < 0) break;
+      prev = cur;
+      cur = step;
+    }
+  }
+  return paths;
+}
+
 std::string SolutionProblem(const Board& board, const Paths& paths) {
   if (std::string p = Problem(board); !p.empty()) return p;
   if (static_cast<int>(paths.size()) != board.Colours()) return "the solution does not list every colour";

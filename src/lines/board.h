@@ -28,6 +28,9 @@ struct Board {
 // One path per colour (entry colour - 1): its cells from one end point to the other.
 using Paths = std::vector<std::vector<int>>;
 
+// Follows each colour's links (the cells joined to each cell) from its first end point.
+Paths TracePaths(const Board& board, const std::vector<std::vector<int>>& links);
+
 // Why the board cannot be counted, or the empty text: a side out of range, a colour with more or
 // fewer than two end points, too many colours.
 std::string Problem(const Board& board);

@@ -15,6 +15,8 @@
 #include <array>
 #include <cstring>
 
+#include "lines/deduce.h"
+
 namespace lines {
 namespace {
 
@@ -116,25 +118,25 @@ int Partner(const Slots& s, int at, int width) {
   return -1;
 }
 
-// Two pieces whose ends interleave along the frontier would have to cross to meet.
+// The two open ends of a colour must meet below the frontier; two colours whose ends interleave
+// along it would have to cross there. (A bracket piece's ends are already joined above the frontier
+// and go their own ways, so they bound nothing.)
 bool Nests(const Slots& s, int width) {
   std::array<std::uint8_t, 16> stack;
   int top = 0;
-  std::array<std::uint8_t, 256> times{};
-  for (int i = 0; i <= width; ++i)
-    if (s[i] > kColour0) ++times[s[i]];
   for (int i = 0; i <= width; ++i) {
     const std::uint8_t v = s[i];
-    if (v == kNone) continue;
-    if (v == kOpen) {
-      stack[top++] = v;
-    } else if (v == kClose) {
-      if (top == 0 || stack[top - 1] != kOpen) return false;
-      --top;
-    } else if (times[v] == 2) {
-      if (top > 0 && stack[top - 1] == v) --top;
-      else stack[top++] = v;
+    if (v <= kColour0) continue;
+    if (top > 0 && stack[top - 1] == v) {
+      --top;  // the second end of the innermost open colour
+      continue;
     }
+    // A colour's first end is only pushed when its second end follows.
+    for (int k = i + 1; k <= width; ++k)
+      if (s[k] == v) {
+        stack[top++] = v;
+        break;
+      }
   }
   return top == 0;
 }
@@ -167,6 +169,20 @@ CountResult CountSolutions(const Board& board, const CountOptions& options) {
   for (int r = 0; r < height; ++r)
     for (int c = 0; c < width; ++c) endColour[r * width + c] = static_cast<std::uint8_t>(board.ends[original(r, c)]);
 
+  // Edges every solution shares are settled first; the sweep then only tries the others.
+  Deduction deduction(board);
+  if (!FixEdges(options, &deduction, &result.problem)) return result;
+  if (!deduction.Propagate() || !deduction.Reachable()) {
+    result.verdict = Verdict::kNone;
+    return result;
+  }
+  std::vector<std::int8_t> downKnown(height * width, Deduction::kUnused), rightKnown(height * width, Deduction::kUnused);
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c) {
+      if (r + 1 < height) downKnown[r * width + c] = deduction.State(deduction.EdgeBetween(original(r, c), original(r + 1, c)));
+      if (c + 1 < width) rightKnown[r * width + c] = deduction.State(deduction.EdgeBetween(original(r, c), original(r, c + 1)));
+    }
+
   std::vector<Layer> layers(options.wantSolution ? height * width + 1 : 2);
   layers[0].keys.push_back(Key{});
   layers[0].counts.push_back(1);
@@ -176,13 +192,14 @@ CountResult CountSolutions(const Board& board, const CountOptions& options) {
   }
   int from = 0;
   for (int cell = 0; cell < height * width; ++cell) {
-    const int r = cell / width, j = cell % width;
+    const int j = cell % width;
     const int to = options.wantSolution ? cell + 1 : 1 - from;
     Layer& next = layers[to];
     next = Layer{};
     LayerBuilder out(&next, static_cast<std::uint32_t>(cap), options.wantSolution);
     const Layer& now = layers[from];
-    const bool canDown = r + 1 < height, canRight = j + 1 < width;
+    const std::int8_t downRule = downKnown[cell], rightRule = rightKnown[cell];
+    const bool canDown = downRule != Deduction::kUnused, canRight = rightRule != Deduction::kUnused;
     const std::uint8_t end = endColour[cell];
     for (std::uint32_t n = 0; n < now.keys.size(); ++n) {
       Slots s = Unpack(now.keys[n]);
@@ -193,6 +210,7 @@ CountResult CountSolutions(const Board& board, const CountOptions& options) {
       const std::uint8_t left = s[j], up = s[j + 1];
       const std::uint32_t count = now.counts[n];
       auto emit = [&](Slots t, std::uint8_t down, std::uint8_t right) {
+        if ((downRule == Deduction::kUsed && !down) || (rightRule == Deduction::kUsed && !right)) return;
         t[j] = down;
         t[j + 1] = right;
         if (!Nests(t, width)) return;
@@ -284,21 +302,7 @@ CountResult CountSolutions(const Board& board, const CountOptions& options) {
     if (choice & 2) link(original(r, c + 1));
     at = l.parents[at];
   }
-  result.solution.assign(board.Colours(), {});
-  for (int c = 1; c <= board.Colours(); ++c) {
-    const int start = static_cast<int>(std::find(board.ends.begin(), board.ends.end(), c) - board.ends.begin());
-    std::vector<int>& path = result.solution[c - 1];
-    int prev = -1, cur = start;
-    while (true) {
-      path.push_back(cur);
-      int step = -1;
-      for (int nb : links[cur])
-        if (nb != prev) step = nb;
-      if (step < 0 || (cur != start && board.ends[cur] == c)) break;
-      prev = cur;
-      cur = step;
-    }
-  }
+  result.solution = TracePaths(board, links);
   return result;
 }
 

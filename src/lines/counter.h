@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "lines/board.h"
 
@@ -16,6 +18,10 @@ struct CountOptions {
   int cap = 2;                    // stop counting here: 2 decides uniqueness
   std::int64_t stateLimit = 0;    // give up ("undecided") past this many frontier states in all; 0 = none
   bool wantSolution = false;      // also return one solution when there is one
+  // Count only the solutions that step between none of these pairs of side-by-side cells, and
+  // between each of the `use` pairs.
+  std::vector<std::pair<int, int>> avoid;
+  std::vector<std::pair<int, int>> use;
 };
 
 enum class Verdict { kRefused, kUndecided, kNone, kUnique, kSeveral };

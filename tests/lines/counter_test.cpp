@@ -1,11 +1,13 @@
 // The solution counter against the brute-force enumerator, its refusals, limits and solutions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "brute_force.h"
 #include "lines/counter.h"
+#include "lines/search.h"
 
 namespace {
 
@@ -30,12 +32,21 @@ Board RandomEnds(std::mt19937& rng, int rows, int cols, int colours) {
   return b;
 }
 
-// A board that has at least one solution: a snake over every cell cut into pieces of two or more.
+// A board that has at least one solution: a random path over every cell (a snake bent by random
+// backbites) cut into pieces of two or more.
 Board RandomCut(std::mt19937& rng, int rows, int cols) {
   std::vector<int> snake;
   for (int r = 0; r < rows; ++r)
     for (int k = 0; k < cols; ++k) snake.push_back(r * cols + (r % 2 ? cols - 1 - k : k));
   Board b{rows, cols, std::vector<int>(rows * cols, 0)};
+  for (int move = 0; move < 40; ++move) {
+    // Join the first cell to a neighbour further on and drop the step into that neighbour.
+    const std::vector<int> around = b.Neighbours(snake[0]);
+    const int to = around[rng() % around.size()];
+    const auto at = std::find(snake.begin(), snake.end(), to);
+    std::reverse(snake.begin(), at);
+    if (move % 2) std::reverse(snake.begin(), snake.end());
+  }
   int colour = 0;
   for (size_t at = 0; at < snake.size();) {
     size_t len = 2 + rng() % 9;
@@ -56,6 +67,11 @@ void ExpectAgrees(const Board& board) {
     EXPECT_EQ(lines::SolutionProblem(board, got.solution), "");
   }
   EXPECT_EQ(got.verdict, expected == 0 ? Verdict::kNone : expected == 1 ? Verdict::kUnique : Verdict::kSeveral);
+  const auto searched = lines::CountBySearch(board, {.cap = static_cast<int>(cap), .wantSolution = true});
+  ASSERT_EQ(searched.solutions, expected) << "search, " << board.rows << " x " << board.cols;
+  if (expected > 0) {
+    EXPECT_EQ(lines::SolutionProblem(board, searched.solution), "");
+  }
 }
 
 TEST(Counter, AgreesWithBruteForceOnSmallRandomBoards) {
@@ -79,6 +95,18 @@ TEST(Counter, AgreesWithBruteForceOnSmallRandomBoards) {
   std::printf("boards with no solution %d, one %d, several %d\n", none, unique, several);
 }
 
+TEST(Counter, FrontierSweepAndSearchAgreeBeyondBruteForce) {
+  // Two methods that share only the edge rules, on boards too big to enumerate.
+  std::mt19937 rng(77);
+  for (int n = 0; n < 60; ++n) {
+    const int rows = 6 + rng() % 5, cols = 6 + rng() % 5;
+    const Board board = RandomCut(rng, rows, cols);
+    const auto swept = CountSolutions(board, {.cap = 3});
+    const auto searched = lines::CountBySearch(board, {.cap = 3});
+    EXPECT_EQ(swept.solutions, searched.solutions) << "board " << n << ", " << rows << " x " << cols;
+  }
+}
+
 TEST(Counter, CountsKnownBoards) {
   struct Case {
     const char* what;
@@ -94,6 +122,10 @@ TEST(Counter, CountsKnownBoards) {
       {"a path with room to wind", {{1, 0, 0}, {1, 0, 0}}, 1},
       {"corner to corner of 3 x 3", {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}}, 2},
       {"the open 4 x 4 square", {{1, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 1}}, 0},
+      // Colour 3 runs round the top, its piece's two ends going down on either side of colour 2.
+      {"a piece open on both sides of another colour",
+       {{0, 0, 0, 0, 2}, {0, 2, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 3, 0}, {3, 1, 0, 0, 0}},
+       1},
   };
   for (const Case& c : cases) {
     const Board b = FromRows(c.rows);
