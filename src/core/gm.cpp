@@ -86,7 +86,10 @@ void GM::LoadLocalData() {
   // An edited or damaged profile cannot hand out negative gems or a level past the last.
   diamond = LoadClamped(kDiamond, 0, 0, numbers::kMax);
   lv = LoadClamped(kLv, 1, 1, kMaxLevel);
-  exp = LoadClamped(kExp, 0, 0, numbers::kMax);
+  // Play never leaves more experience than the level's threshold; more would climb thousands of
+  // levels at the next gain.
+  const TPlayer* row = Configs::TPlayers.Find(lv);
+  exp = LoadClamped(kExp, 0, 0, row && row->Exp > 0 ? row->Exp : numbers::kMax);
   m_gameId = GetSavedGameID();
   m_skinID = GetLocalSkinID();
 }

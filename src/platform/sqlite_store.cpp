@@ -163,7 +163,7 @@ class SqliteStore final : public MemoryStore {
     Fail(std::string("cannot be locked (") + std::strerror(why) + ")");
   }
 
-  // Every check here only reads, so a file that fails one is left exactly as it was.
+  // Every check here only reads or rolls back, so a file that fails one is left exactly as it was.
   void Validate() {
     if (sqlite3_db_readonly(db_, "main") == 1) Fail("is not writable");
     Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
@@ -180,7 +180,17 @@ class SqliteStore final : public MemoryStore {
     if (hasPrefs) CheckShape();
     else if (hasOthers) Fail("is a database of something else (it has no prefs table)");
     if (!Exec("BEGIN IMMEDIATE")) FailSqlite("is not writable");
+    // A header of a newer format (or a flipped byte there) lets SQLite read the file but refuse
+    // every write, so only a write shows it: the version number set to itself, then rolled back.
+    const bool writable = Exec(("PRAGMA user_version = " + std::to_string(UserVersion())).c_str());
+    const std::string why = sqlite3_errmsg(db_);
     Exec("ROLLBACK");
+    if (!writable) Fail("is not writable (" + why + ")");
+  }
+
+  int UserVersion() {
+    Statement version(db_, "PRAGMA user_version");
+    return version && sqlite3_step(version.get()) == SQLITE_ROW ? sqlite3_column_int(version.get(), 0) : 0;
   }
 
   void CheckIntegrity() {

@@ -390,6 +390,21 @@ TEST_F(GMTest, GemsStayInRangeOnLoadAndSaturateOnEveryGain) {
   EXPECT_EQ(store->GetInt("LocalData_Lv"), 120);
 }
 
+// Experience inside a level never passes the level's threshold in play; an edited profile that
+// holds more is held at the threshold on load, where the next gain used to climb hundreds of
+// thousands of levels in one call.
+TEST_F(GMTest, StoredExperiencePastTheLevelsThresholdIsHeldAtIt) {
+  store->SetInt("LocalData_Lv", 7);
+  store->SetInt("LocalData_Exp", 2000000000);
+  gm().Init();
+  EXPECT_EQ(gm().Exp(), 70);
+  EXPECT_EQ(store->GetInt("LocalData_Exp"), 70);
+  EXPECT_TRUE(gm().AddExp(1));
+  EXPECT_EQ(gm().Lv(), 8);
+  EXPECT_EQ(gm().Exp(), 1);
+  EXPECT_EQ(achievements, 1);
+}
+
 // An older or edited profile may hold a number under another kind: it still counts.
 TEST_F(GMTest, NumbersStoredUnderAnotherKindReadWhenTheyConvertExactly) {
   store->SetString("LocalData_Diamond", "250");

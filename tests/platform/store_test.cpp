@@ -381,6 +381,10 @@ TEST_F(StoreTest, BadFilesAreRefusedAndLeftUntouched) {
   }
   std::string damaged = Bytes(storeFile);
   ASSERT_GE(damaged.size(), 3 * 4096u);
+  // The header's write version past the ones SQLite writes (a newer format, or a flipped byte):
+  // SQLite reads such a file but refuses every write, and every commit of a game on it failed.
+  std::string newer = damaged;
+  newer[18] = 3;
   damaged.replace(4096, 4096, std::string(4096, '\x5a'));
 
   sqlite3* db = Raw(dir_ / "shape.sqlite");
@@ -392,10 +396,11 @@ TEST_F(StoreTest, BadFilesAreRefusedAndLeftUntouched) {
   Write(dir_ / "garbage.sqlite", std::string(5000, 'g'));
   Write(dir_ / "damaged.sqlite", damaged);
   Write(dir_ / "truncated.sqlite", damaged.substr(0, 100));
+  Write(dir_ / "newer.sqlite", newer);
 
   const BadFile cases[] = {
       {"garbage.sqlite", "not"},   {"damaged.sqlite", "corrupt"}, {"truncated.sqlite", ""},
-      {"shape.sqlite", "shape"},   {"other.sqlite", "no prefs table"},
+      {"shape.sqlite", "shape"},   {"other.sqlite", "no prefs table"}, {"newer.sqlite", "not writable"},
   };
   for (const BadFile& c : cases) {
     SCOPED_TRACE(c.name);
