@@ -1,6 +1,7 @@
 // The game 2 play screen: the guide, the slide and its push-backs, shots and refused input, chains and the coin, props, pause and the level-up hold.
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,27 @@ TEST_F(Game2Screen, AChainShowsTheCountAndACoinOnTheLandingCellPaysAGem) {
   EXPECT_EQ(screen->m_img_coin->ActiveSelf(), model->CoinIndex() >= 0);
   EXPECT_EQ(model->Score(), 20 + 30);
   ExpectViewsMatchModel();
+}
+
+TEST_F(Game2Screen, ANewHighestNumberShowsItsBannerOnItsPiece) {
+  Open();
+  SetBoard({{{64, 0, 0, 0, 0}}}, 64);
+  Shoot(1);
+  engine::Node* banner = nullptr;
+  for (int i = 0; i < 40 && !banner; ++i) {
+    Wait(0.05);
+    banner = screen->GetNode()->Find("G00204");
+  }
+  ASSERT_NE(banner, nullptr) << "the first 128 ever made";
+  EXPECT_EQ(banner->Find("prefab_max")->GetComponent<G2Block>()->Number(), 128);
+  if (const char* shot = std::getenv("ZORVANE_G2_BANNER_SHOT")) game->Screenshot(shot);
+  Wait(0.7);
+  EXPECT_EQ(screen->GetNode()->Find("G00204"), nullptr) << "gone after half a second";
+  Settle();
+  SetBoard({{{64, 0, 0, 0, 0}}}, 64);
+  Shoot(1);
+  Wait(0.6);
+  EXPECT_EQ(screen->GetNode()->Find("G00204"), nullptr) << "a 128 made again is no record";
 }
 
 // Each prop: chosen, cancelled for nothing, chosen again and used on a piece.
