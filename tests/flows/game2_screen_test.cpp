@@ -189,6 +189,21 @@ TEST_F(Game2Screen, AFullColumnShakesThePieceAndTapsDuringAFlightAreDropped) {
   EXPECT_EQ(model->GetNumber(32), 16);
   EXPECT_EQ(model->GetNumber(33), 0);
   ExpectViewsMatchModel();
+
+  // A drag along the strip carries the next piece from launch point to launch point; the release
+  // shoots where the finger is, and the piece is back on the middle point.
+  const int next = model->GetBlood();
+  const engine::Vec2 from = screen->bloodPosList[1]->WorldPosition(), to = screen->bloodPosList[4]->WorldPosition();
+  game->PointerDown(from);
+  Wait(0.05);
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[1]);
+  game->PointerMove(to);
+  Wait(0.05);
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[4]);
+  game->PointerUp(to);
+  Settle();
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[2]);
+  EXPECT_EQ(model->GetNumber(34), next);
 }
 
 TEST_F(Game2Screen, AChainShowsTheCountAndACoinOnTheLandingCellPaysAGem) {
