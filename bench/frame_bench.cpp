@@ -1,7 +1,11 @@
-// Frame cost of a busy scene (100 animated sprites, 40 texts) and of an idle one, headless at 720 x 1280.
+// Frame cost of a busy scene (100 animated sprites, 40 texts), of an idle one, and of the game 2 screen during a chain, headless at 720 x 1280.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
+#include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -15,6 +19,11 @@
 #include "engine/templates.h"
 #include "engine/text.h"
 #include "engine/tween.h"
+#include "game2/g2_board_generator.h"
+#include "platform/settings_store.h"
+#include "game2/game2_manager.h"
+#include "shell/dialog_manager.h"
+#include "shell/game_list.h"
 
 namespace {
 
@@ -165,6 +174,143 @@ void BM_IdleFrame(benchmark::State& state) {
   if (redraws > 0) state.SkipWithError("an idle frame was redrawn");
 }
 BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+// ---- the game 2 screen ----
+
+namespace fs = std::filesystem;
+using G2 = G2BoardGenerator;
+
+// A 2 shot into column 1 sets off four merges in a row: 2+2, 4+4, 8+8, 16+16 along the top row,
+// each made by the close-up before it; the rows under it hold pieces that never merge.
+G2::Board ChainBoard() {
+  const std::array<std::array<int, 5>, 7> picture = {{
+      {2, 0, 4, 8, 16},
+      {64, 0, 128, 64, 128},
+      {128, 0, 64, 128, 64},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0},
+  }};
+  G2::Board board{};
+  for (int row = 0; row < 7; ++row) board[row] = picture[6 - row];
+  return board;
+}
+
+// The program with game 2 open on an on-disk profile, as a player runs it.
+struct Game2Scene {
+  Game2Scene() : profile(fs::temp_directory_path() / ("zorvane-game2-bench-" + std::to_string(::getpid()))), game(Options()) {
+    game.Store().SetInt(G2::kGuideKey, 1);
+    game.Advance(2.0);
+    game.GetEngine().SceneRoot()->Find("Canvas/panel_content/gamelist")->GetComponent<GameList>()->OnClickStartGame(2);
+    game.Advance(1.0);
+    screen = Game2Manager::GetInstance();
+    model = G2BoardGenerator::GetInstance();
+    for (int i = 0; i < 120; ++i) Frame();  // every sprite size rasterised once
+  }
+  ~Game2Scene() { fs::remove_all(profile); }
+
+  app::Options Options() {
+    fs::remove_all(profile);
+    app::Options o;
+    o.assets = ZORVANE_BENCH_ASSETS;
+    o.profile = profile;
+    o.headless = true;
+    o.virtualTime = true;
+    o.audio = false;
+    o.seed = 7;
+    o.language = 10;
+    o.firstScene = "MainScene";
+    return o;
+  }
+
+  // When the last chain is over: the chain board again, the board running, the shot.
+  void Rearm() {
+    // The merges level the player up; the level-up dialog would hold the board for good.
+    if (DialogManager* dialogs = DialogManager::GetInstance(); dialogs && dialogs->IsShow()) {
+      dialogs->Close();
+      screen->HoldForLevelUp(false);
+    }
+    if (model->IsPlaying() || model->NextStep() != G2::Step::None) return;
+    model->Map(ChainBoard());
+    model->BloodList({0, 0, 2, 0, 0});
+    model->SaveGame();
+    screen->RefreshMap();
+    model->IsStart(true);
+    screen->OnClickBox(1);
+  }
+  bool Chaining() const { return model->IsPlaying() || model->NextStep() != G2::Step::None; }
+  void Frame() {
+    game.Frame(kDt);
+    game.DrawFrame();
+  }
+
+  fs::path profile;
+  app::Application game;
+  Game2Manager* screen = nullptr;
+  G2BoardGenerator* model = nullptr;
+};
+
+// The engine's own work on the game 2 screen during a chain with the board sliding: Step plus
+// building the draw list.
+void BM_Game2EngineFrame(benchmark::State& state) {
+  Game2Scene scene;
+  engine::Engine& e = scene.game.GetEngine();
+  const engine::CanvasView view = engine::CanvasView::Fit(720, 1280);
+  long chainFrames = 0, frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Rearm();
+    state.ResumeTiming();
+    e.Step(kDt);
+    engine::DrawList list(view, &e.GetResources());
+    e.Draw(list);
+    benchmark::DoNotOptimize(list.BatchCount());
+    ++frames;
+    chainFrames += scene.Chaining();
+  }
+  state.counters["chaining"] = frames ? static_cast<double>(chainFrames) / frames : 0;
+}
+BENCHMARK(BM_Game2EngineFrame)->Unit(benchmark::kMillisecond);
+
+// A whole frame as the program runs it: Step, the store's commit to SQLite, drawing with the
+// software renderer. "commits_per_s" counts the transactions that reached the file over ten
+// seconds of play, read from a second connection (PRAGMA data_version changes per commit).
+void BM_Game2FullFrame(benchmark::State& state) {
+  Game2Scene scene;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene.Rearm();
+    state.ResumeTiming();
+    scene.Frame();
+  }
+  sqlite3* db = nullptr;
+  const std::string file = (scene.profile / "prefs.sqlite").string();
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot open the profile's store");
+    sqlite3_close(db);
+    return;
+  }
+  auto version = [db] {
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &stmt, nullptr);
+    long v = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    return v;
+  };
+  constexpr int kFrames = 600;  // ten seconds at 60 frames per second
+  long commits = 0, last = version();
+  for (int i = 0; i < kFrames; ++i) {
+    scene.Rearm();
+    scene.Frame();
+    const long now = version();
+    commits += now != last;
+    last = now;
+  }
+  sqlite3_close(db);
+  state.counters["commits_per_s"] = commits / (kFrames * kDt);
+}
+BENCHMARK(BM_Game2FullFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

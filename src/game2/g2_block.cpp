@@ -76,7 +76,7 @@ void G2Block::Init(int n, int idx) {
   node->SetScale(1);
   node->SetRotation(0);
   node->SetOpacity(1);
-  FadeIn();
+  txt_number->SetActive(true);
   RemoveClick();
 }
 

@@ -1,6 +1,7 @@
 // The game 2 play screen: the guide, the slide and its push-backs, shots and refused input, chains and the coin, props, pause and the level-up hold.
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,21 @@ TEST_F(Game2Screen, AFullColumnShakesThePieceAndTapsDuringAFlightAreDropped) {
   EXPECT_EQ(model->GetNumber(32), 16);
   EXPECT_EQ(model->GetNumber(33), 0);
   ExpectViewsMatchModel();
+
+  // A drag along the strip carries the next piece from launch point to launch point; the release
+  // shoots where the finger is, and the piece is back on the middle point.
+  const int next = model->GetBlood();
+  const engine::Vec2 from = screen->bloodPosList[1]->WorldPosition(), to = screen->bloodPosList[4]->WorldPosition();
+  game->PointerDown(from);
+  Wait(0.05);
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[1]);
+  game->PointerMove(to);
+  Wait(0.05);
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[4]);
+  game->PointerUp(to);
+  Settle();
+  EXPECT_EQ(preview->Parent(), screen->bloodPosList[2]);
+  EXPECT_EQ(model->GetNumber(34), next);
 }
 
 TEST_F(Game2Screen, AChainShowsTheCountAndACoinOnTheLandingCellPaysAGem) {
@@ -213,6 +229,27 @@ TEST_F(Game2Screen, AChainShowsTheCountAndACoinOnTheLandingCellPaysAGem) {
   EXPECT_EQ(screen->m_img_coin->ActiveSelf(), model->CoinIndex() >= 0);
   EXPECT_EQ(model->Score(), 20 + 30);
   ExpectViewsMatchModel();
+}
+
+TEST_F(Game2Screen, ANewHighestNumberShowsItsBannerOnItsPiece) {
+  Open();
+  SetBoard({{{64, 0, 0, 0, 0}}}, 64);
+  Shoot(1);
+  engine::Node* banner = nullptr;
+  for (int i = 0; i < 40 && !banner; ++i) {
+    Wait(0.05);
+    banner = screen->GetNode()->Find("G00204");
+  }
+  ASSERT_NE(banner, nullptr) << "the first 128 ever made";
+  EXPECT_EQ(banner->Find("prefab_max")->GetComponent<G2Block>()->Number(), 128);
+  if (const char* shot = std::getenv("ZORVANE_G2_BANNER_SHOT")) game->Screenshot(shot);
+  Wait(0.7);
+  EXPECT_EQ(screen->GetNode()->Find("G00204"), nullptr) << "gone after half a second";
+  Settle();
+  SetBoard({{{64, 0, 0, 0, 0}}}, 64);
+  Shoot(1);
+  Wait(0.6);
+  EXPECT_EQ(screen->GetNode()->Find("G00204"), nullptr) << "a 128 made again is no record";
 }
 
 // Each prop: chosen, cancelled for nothing, chosen again and used on a piece.
