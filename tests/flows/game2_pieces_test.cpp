@@ -82,7 +82,10 @@ TEST_F(Game2Pieces, TheScorePopUpShowsTenTimesTheExponentAndGoes) {
     EXPECT_EQ(Text(pop->Find("txt")), text);
     EXPECT_EQ(pop->WorldPosition(), piece->GetNode()->WorldPosition()) << "it starts on the piece";
     Wait(1.1);
-    EXPECT_TRUE(pop->IsDestroyed()) << number;
+    // Gone, and freed at the end of its frame: only its address may be compared now.
+    bool gone = true;
+    for (size_t i = 0; i < over->ChildCount(); ++i) gone = gone && over->Child(i) != pop;
+    EXPECT_TRUE(gone) << number;
   }
 }
 
