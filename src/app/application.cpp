@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -29,6 +30,10 @@ namespace app {
 
 namespace {
 constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 bool HasAssets(const std::filesystem::path& p) {
   std::error_code ec;
@@ -59,9 +64,15 @@ std::filesystem::path FindAssets(const std::filesystem::path& given) {
 }
 
 Application::Application(const Options& options) : options_(options) {
+  auto phaseStart = std::chrono::steady_clock::now();
+  auto phase = [&](const char* name) {
+    startup_.push_back({name, MillisecondsSince(phaseStart)});
+    phaseStart = std::chrono::steady_clock::now();
+  };
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw FatalError(std::string("SDL: ") + SDL_GetError());
   // A fixed seed replays a run exactly; otherwise every start deals differently.
   engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
+  phase("SDL");
 
   const double startTicks = SDL_GetTicks64() / 1000.0;
   clock_ = std::make_unique<platform::Clock>([this, startTicks] {
@@ -81,6 +92,7 @@ Application::Application(const Options& options) : options_(options) {
       throw FatalError(e.what());
     }
   }
+  phase("profile");
 
   platform::WindowOptions wo;
   wo.headless = options_.headless;
@@ -94,8 +106,10 @@ Application::Application(const Options& options) : options_(options) {
   } catch (const platform::WindowError& e) {
     throw FatalError(e.what());
   }
+  phase("window");
   text_ = platform::MakeTtfTextRasterizer();
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
+  phase("text and audio");
 
   resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
   resources_->SetRenderer(&window_->GetRenderer());
@@ -119,9 +133,12 @@ Application::Application(const Options& options) : options_(options) {
 
   engine::RegisterBuiltinComponents();
   InstallSystem();
+  phase("engine and components");
   try {
     resources_->EnsureFont(engine::Text::kDefaultFont);
+    phase("default font");
     engine_->LoadScene(options_.firstScene);
+    phase("first scene");
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
@@ -148,12 +165,17 @@ void Application::Shutdown() {
 }
 
 void Application::Frame(float dt) {
+  auto start = std::chrono::steady_clock::now();
+  frameTimes_ = {};
   try {
     engine_->Step(dt);
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
+  frameTimes_.step = MillisecondsSince(start);
+  start = std::chrono::steady_clock::now();
   store_->Commit();  // at most one disk transaction per frame
+  frameTimes_.commit = MillisecondsSince(start);
 }
 
 void Application::Advance(double seconds) {
@@ -233,6 +255,7 @@ engine::Vec2 Application::CentreOf(const engine::Node* node) {
 void Application::SetClock(const platform::DateTime& now) { clock_->SetOverride(now); }
 
 void Application::Draw() {
+  auto start = std::chrono::steady_clock::now();
   platform::Renderer& r = window_->GetRenderer();
   const engine::CanvasView view = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight());
   engine::DrawList list(view, resources_.get());
@@ -241,10 +264,14 @@ void Application::Draw() {
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
+  frameTimes_.drawList = MillisecondsSince(start);
+  start = std::chrono::steady_clock::now();
   engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
   r.BeginFrame({clear.r, clear.g, clear.b, 1});
   list.Submit(r);
   r.EndFrame();
+  frameTimes_.rasterise = MillisecondsSince(start);
+  frameTimes_.drawn = true;
 }
 
 void Application::Screenshot(const std::filesystem::path& png) {

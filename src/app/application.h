@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "platform/clock.h"
@@ -35,6 +36,19 @@ struct Options {
   std::optional<unsigned> seed;           // random seed (tests and scripts)
   bool audio = true;                      // false: silent output, no device opened
   std::string firstScene = "Splash";
+};
+
+// Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
+struct FrameTimes {
+  double step = 0, commit = 0;       // Engine::Step; the store's commit
+  double drawList = 0, rasterise = 0;  // building the draw list; drawing it and presenting
+  bool drawn = false;                // false: nothing changed, nothing was drawn
+};
+
+// Milliseconds spent in each start-up phase, in order, from the Application's construction.
+struct StartupPhase {
+  const char* name;
+  double ms;
 };
 
 // Thrown for anything that stops the program with a clear one-line message.
@@ -79,6 +93,9 @@ class Application {
   void RequestQuit() { quitRequested_ = true; }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
 
+  const FrameTimes& LastFrameTimes() const { return frameTimes_; }
+  const std::vector<StartupPhase>& StartupPhases() const { return startup_; }
+
   engine::Engine& GetEngine() { return *engine_; }
   platform::SettingsStore& Store() { return *store_; }
   platform::Clock& GetClock() { return *clock_; }
@@ -93,6 +110,8 @@ class Application {
   bool quitRequested_ = false;
   bool shutDown_ = false;
   std::string lastUrl_;
+  FrameTimes frameTimes_;
+  std::vector<StartupPhase> startup_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::TextRasterizer> text_;
   std::unique_ptr<platform::Audio> audio_;
