@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/draw.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -130,6 +131,7 @@ Application::Application(const Options& options) : options_(options) {
   };
   services.quit = [this] { quitRequested_ = true; };
   engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
+  damage_ = std::make_unique<engine::DamageTracker>();
 
   engine::RegisterBuiltinComponents();
   InstallSystem();
@@ -183,6 +185,7 @@ void Application::Advance(double seconds) {
   for (long i = 0; i < frames && !quitRequested_; ++i) {
     virtualTime_ += kFrameTime;
     Frame(static_cast<float>(kFrameTime));
+    if (options_.drawEveryFrame && engine_->NeedsRedraw()) Draw();
   }
 }
 
@@ -264,14 +267,21 @@ void Application::Draw() {
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
+  const engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
+  const platform::Rgba background{clear.r, clear.g, clear.b, 1};
+  engine::Damage damage = damage_->Compare(list, background);
   frameTimes_.drawList = MillisecondsSince(start);
+  if (damage.None()) return;  // nothing visible changed: nothing is drawn or presented
   start = std::chrono::steady_clock::now();
-  engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
-  r.BeginFrame({clear.r, clear.g, clear.b, 1});
-  list.Submit(r);
-  r.EndFrame();
+  if (options_.wholeFrames || !r.KeepsPixels()) damage.whole = true;
+  list.Render(r, damage.whole ? std::span<const platform::PixelRect>{} : damage.regions, background);
   frameTimes_.rasterise = MillisecondsSince(start);
   frameTimes_.drawn = true;
+}
+
+void Application::RedrawWhole() {
+  engine_->ForceRedraw();
+  damage_->Invalidate();
 }
 
 void Application::Screenshot(const std::filesystem::path& png) {
@@ -319,7 +329,7 @@ int Application::Run() {
             paused = false;
             engine_->BroadcastPause(false);
           } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            engine_->ForceRedraw();
+            RedrawWhole();
           }
           break;
         default:
@@ -332,7 +342,7 @@ int Application::Run() {
     Frame(static_cast<float>(dt));
     if (window_->TakeResized()) {
       resources_->FlushTextures();
-      engine_->ForceRedraw();
+      RedrawWhole();
     }
     if (engine_->NeedsRedraw()) Draw();
     // Keep to the target rate when nothing was drawn (vsync paces the frames that were).

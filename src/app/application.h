@@ -17,6 +17,7 @@ class Window;
 }  // namespace platform
 
 namespace engine {
+class DamageTracker;
 class Engine;
 class Node;
 class Resources;
@@ -36,6 +37,8 @@ struct Options {
   std::optional<unsigned> seed;           // random seed (tests and scripts)
   bool audio = true;                      // false: silent output, no device opened
   std::string firstScene = "Splash";
+  bool wholeFrames = false;               // draw every frame whole, never only what changed (checks)
+  bool drawEveryFrame = false;            // automation draws each frame that changed, as a window does
 };
 
 // Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
@@ -103,6 +106,8 @@ class Application {
 
  private:
   void Draw();
+  // The next frame is drawn whole (the window was exposed or resized).
+  void RedrawWhole();
   void Shutdown();
 
   Options options_;
@@ -119,6 +124,7 @@ class Application {
   std::unique_ptr<platform::Clock> clock_;
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::DamageTracker> damage_;
 };
 
 // The assets folder: the option if given, else ZORVANE_ASSETS, the source tree, the install prefix.
