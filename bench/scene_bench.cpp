@@ -23,6 +23,7 @@
 #include "app/application.h"
 #include "engine/engine.h"
 #include "engine/node.h"
+#include "engine/tween.h"
 
 extern char** environ;
 
@@ -81,25 +82,28 @@ app::Options SceneOptions() {
 // Plays the game as the frame loop does: one step per 1/60 s, drawn when something changed.
 class Driver {
  public:
-  explicit Driver(app::Application& game) : game_(game) {}
+  explicit Driver(app::Application& g) : game(g) {}
 
   bool recording = false;
   std::vector<double> step, commit, drawList, rasterise, engine, whole;
-  long frames = 0, redraws = 0;
+  long frames = 0, lists = 0, redraws = 0;
 
   void Frame() {
-    game_.Advance(kFrame);
-    if (game_.GetEngine().NeedsRedraw()) game_.DrawFrame();
+    game.Advance(kFrame);
+    if (game.GetEngine().NeedsRedraw()) game.DrawFrame();
     if (!recording) return;
-    const app::FrameTimes& t = game_.LastFrameTimes();
+    const app::FrameTimes& t = game.LastFrameTimes();
     ++frames;
     step.push_back(t.step);
     commit.push_back(t.commit);
     engine.push_back(t.step + t.drawList);
     whole.push_back(t.step + t.commit + t.drawList + t.rasterise);
+    if (t.listed) {
+      ++lists;
+      drawList.push_back(t.drawList);
+    }
     if (t.drawn) {
       ++redraws;
-      drawList.push_back(t.drawList);
       rasterise.push_back(t.rasterise);
     }
   }
@@ -107,13 +111,13 @@ class Driver {
     for (long i = std::lround(seconds / kFrame); i > 0; --i) Frame();
   }
   void Tap(engine::Vec2 p) {
-    game_.PointerDown(p);
+    game.PointerDown(p);
     Frame();
-    game_.PointerUp(p);
+    game.PointerUp(p);
     Frame();
   }
   void TapNode(const std::string& path) {
-    engine::Node* n = game_.FindTopmostActive(path);
+    engine::Node* n = game.FindTopmostActive(path);
     if (!n) {
       std::fprintf(stderr, "scene_bench: no active node %s\n", path.c_str());
       std::exit(1);
@@ -121,22 +125,21 @@ class Driver {
     Tap(app::Application::CentreOf(n));
   }
   void Drag(engine::Vec2 from, engine::Vec2 to, double seconds) {
-    game_.PointerDown(from);
+    game.PointerDown(from);
     const long n = std::max(1L, std::lround(seconds / kFrame));
     for (long i = 1; i <= n; ++i) {
       Frame();
-      game_.PointerMove(engine::Lerp(from, to, static_cast<float>(i) / n));
+      game.PointerMove(engine::Lerp(from, to, static_cast<float>(i) / n));
     }
-    game_.PointerUp(to);
+    game.PointerUp(to);
     Frame();
   }
   void Back() {
-    game_.Back();
+    game.Back();
     Frame();
   }
 
- private:
-  app::Application& game_;
+  app::Application& game;
 };
 
 // A scene: how to get there (not timed), then what is timed.
@@ -177,16 +180,12 @@ std::vector<Scene> Scenes() {
          d.Back();
          d.Wait(1);
        }},
-      // The game 1 board after its first move, the guide done: nothing moves.
-      {"still board",
+      // The main screen with every animation stopped: nothing moves, so nothing may be drawn.
+      {"still screen",
        [](Driver& d) {
-         d.Wait(2);
-         d.Tap({0, 100});
-         d.Wait(1.5);
-         d.TapNode("Canvas/panel_content/G00103/header/btn_skip");
-         d.Wait(1);
-         d.Drag({-236, -418}, {0, -100}, 0.4);
-         d.Wait(8);
+         d.Wait(3);
+         d.game.GetEngine().Tweens().KillAll();
+         d.Wait(0.1);
        },
        [](Driver& d) { d.Wait(5); }, true},
   };
@@ -202,7 +201,8 @@ bool RunScenes(const Settings& s) {
     d.recording = true;
     scene.play(d);
     const double seconds = d.frames * kFrame;
-    std::printf("%s: %ld frames, %.1f redraws per second\n", scene.name, d.frames, d.redraws / seconds);
+    std::printf("%s: %ld frames; per second %.1f draw lists, %.1f redraws\n", scene.name, d.frames, d.lists / seconds,
+                d.redraws / seconds);
     PrintRow("step", d.step);
     PrintRow("commit", d.commit);
     PrintRow("draw list", d.drawList);

@@ -271,6 +271,7 @@ void Application::Draw() {
   const platform::Rgba background{clear.r, clear.g, clear.b, 1};
   engine::Damage damage = damage_->Compare(list, background);
   frameTimes_.drawList = MillisecondsSince(start);
+  frameTimes_.listed = true;
   if (damage.None()) return;  // nothing visible changed: nothing is drawn or presented
   start = std::chrono::steady_clock::now();
   if (options_.wholeFrames || !r.KeepsPixels()) damage.whole = true;

@@ -44,8 +44,9 @@ struct Options {
 // Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
 struct FrameTimes {
   double step = 0, commit = 0;       // Engine::Step; the store's commit
-  double drawList = 0, rasterise = 0;  // building the draw list; drawing it and presenting
-  bool drawn = false;                // false: nothing changed, nothing was drawn
+  double drawList = 0, rasterise = 0;  // building and comparing the draw list; drawing and presenting
+  bool listed = false;               // something changed: the draw list was built
+  bool drawn = false;                // some pixels changed: the frame was drawn
 };
 
 // Milliseconds spent in each start-up phase, in order, from the Application's construction.
