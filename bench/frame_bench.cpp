@@ -102,6 +102,12 @@ struct Scene {
       game.Frame(kDt);
       game.DrawFrame();
     }
+    if (!animated) {
+      // The main screen's own decorative loops would keep a still scene moving.
+      e.Tweens().KillAll();
+      game.Frame(kDt);
+      game.DrawFrame();
+    }
     // ZORVANE_BENCH_SHOT=file.png saves the scene as benchmarked, to see what is measured.
     if (const char* shot = std::getenv("ZORVANE_BENCH_SHOT"); shot && animated) game.Screenshot(shot);
   }
@@ -154,7 +160,7 @@ void BM_FullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FullFrame)->Unit(benchmark::kMillisecond);
 
-// The same scene standing still: a step must leave nothing to redraw.
+// The same scene standing still (the main screen's own loops stopped): a step must leave nothing to redraw.
 void BM_IdleFrame(benchmark::State& state) {
   Scene scene(false);
   engine::Engine& e = scene.game.GetEngine();

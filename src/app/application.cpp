@@ -3,12 +3,14 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
 
+#include "engine/damage.h"
 #include "engine/draw.h"
 #include "engine/engine.h"
 #include "engine/errors.h"
@@ -29,6 +31,10 @@ namespace app {
 
 namespace {
 constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
+
+double MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
 
 bool HasAssets(const std::filesystem::path& p) {
   std::error_code ec;
@@ -59,9 +65,15 @@ std::filesystem::path FindAssets(const std::filesystem::path& given) {
 }
 
 Application::Application(const Options& options) : options_(options) {
+  auto phaseStart = std::chrono::steady_clock::now();
+  auto phase = [&](const char* name) {
+    startup_.push_back({name, MillisecondsSince(phaseStart)});
+    phaseStart = std::chrono::steady_clock::now();
+  };
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw FatalError(std::string("SDL: ") + SDL_GetError());
   // A fixed seed replays a run exactly; otherwise every start deals differently.
   engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
+  phase("SDL");
 
   const double startTicks = SDL_GetTicks64() / 1000.0;
   clock_ = std::make_unique<platform::Clock>([this, startTicks] {
@@ -81,6 +93,7 @@ Application::Application(const Options& options) : options_(options) {
       throw FatalError(e.what());
     }
   }
+  phase("profile");
 
   platform::WindowOptions wo;
   wo.headless = options_.headless;
@@ -94,8 +107,10 @@ Application::Application(const Options& options) : options_(options) {
   } catch (const platform::WindowError& e) {
     throw FatalError(e.what());
   }
+  phase("window");
   text_ = platform::MakeTtfTextRasterizer();
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
+  phase("text and audio");
 
   resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
   resources_->SetRenderer(&window_->GetRenderer());
@@ -116,12 +131,16 @@ Application::Application(const Options& options) : options_(options) {
   };
   services.quit = [this] { quitRequested_ = true; };
   engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
+  damage_ = std::make_unique<engine::DamageTracker>();
 
   engine::RegisterBuiltinComponents();
   InstallSystem();
+  phase("engine and components");
   try {
     resources_->EnsureFont(engine::Text::kDefaultFont);
+    phase("default font");
     engine_->LoadScene(options_.firstScene);
+    phase("first scene");
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
@@ -148,12 +167,17 @@ void Application::Shutdown() {
 }
 
 void Application::Frame(float dt) {
+  auto start = std::chrono::steady_clock::now();
+  frameTimes_ = {};
   try {
     engine_->Step(dt);
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
+  frameTimes_.step = MillisecondsSince(start);
+  start = std::chrono::steady_clock::now();
   store_->Commit();  // at most one disk transaction per frame
+  frameTimes_.commit = MillisecondsSince(start);
 }
 
 void Application::Advance(double seconds) {
@@ -161,6 +185,7 @@ void Application::Advance(double seconds) {
   for (long i = 0; i < frames && !quitRequested_; ++i) {
     virtualTime_ += kFrameTime;
     Frame(static_cast<float>(kFrameTime));
+    if (options_.drawEveryFrame && engine_->NeedsRedraw()) Draw();
   }
 }
 
@@ -233,6 +258,7 @@ engine::Vec2 Application::CentreOf(const engine::Node* node) {
 void Application::SetClock(const platform::DateTime& now) { clock_->SetOverride(now); }
 
 void Application::Draw() {
+  auto start = std::chrono::steady_clock::now();
   platform::Renderer& r = window_->GetRenderer();
   const engine::CanvasView view = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight());
   engine::DrawList list(view, resources_.get());
@@ -241,10 +267,22 @@ void Application::Draw() {
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
-  engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
-  r.BeginFrame({clear.r, clear.g, clear.b, 1});
-  list.Submit(r);
-  r.EndFrame();
+  const engine::Color clear = engine_->SceneRoot() ? engine_->SceneRoot()->GetColor() : engine::Color::Black();
+  const platform::Rgba background{clear.r, clear.g, clear.b, 1};
+  engine::Damage damage = damage_->Compare(list, background);
+  frameTimes_.drawList = MillisecondsSince(start);
+  frameTimes_.listed = true;
+  if (damage.None()) return;  // nothing visible changed: nothing is drawn or presented
+  start = std::chrono::steady_clock::now();
+  if (options_.wholeFrames || !r.KeepsPixels()) damage.whole = true;
+  list.Render(r, damage.whole ? std::span<const platform::PixelRect>{} : damage.regions, background);
+  frameTimes_.rasterise = MillisecondsSince(start);
+  frameTimes_.drawn = true;
+}
+
+void Application::RedrawWhole() {
+  engine_->ForceRedraw();
+  damage_->Invalidate();
 }
 
 void Application::Screenshot(const std::filesystem::path& png) {
@@ -292,7 +330,7 @@ int Application::Run() {
             paused = false;
             engine_->BroadcastPause(false);
           } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            engine_->ForceRedraw();
+            RedrawWhole();
           }
           break;
         default:
@@ -305,7 +343,7 @@ int Application::Run() {
     Frame(static_cast<float>(dt));
     if (window_->TakeResized()) {
       resources_->FlushTextures();
-      engine_->ForceRedraw();
+      RedrawWhole();
     }
     if (engine_->NeedsRedraw()) Draw();
     // Keep to the target rate when nothing was drawn (vsync paces the frames that were).

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/math.h"
 #include "platform/clock.h"
@@ -16,6 +17,7 @@ class Window;
 }  // namespace platform
 
 namespace engine {
+class DamageTracker;
 class Engine;
 class Node;
 class Resources;
@@ -35,6 +37,22 @@ struct Options {
   std::optional<unsigned> seed;           // random seed (tests and scripts)
   bool audio = true;                      // false: silent output, no device opened
   std::string firstScene = "Splash";
+  bool wholeFrames = false;               // draw every frame whole, never only what changed (checks)
+  bool drawEveryFrame = false;            // automation draws each frame that changed, as a window does
+};
+
+// Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
+struct FrameTimes {
+  double step = 0, commit = 0;       // Engine::Step; the store's commit
+  double drawList = 0, rasterise = 0;  // building and comparing the draw list; drawing and presenting
+  bool listed = false;               // something changed: the draw list was built
+  bool drawn = false;                // some pixels changed: the frame was drawn
+};
+
+// Milliseconds spent in each start-up phase, in order, from the Application's construction.
+struct StartupPhase {
+  const char* name;
+  double ms;
 };
 
 // Thrown for anything that stops the program with a clear one-line message.
@@ -79,6 +97,9 @@ class Application {
   void RequestQuit() { quitRequested_ = true; }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
 
+  const FrameTimes& LastFrameTimes() const { return frameTimes_; }
+  const std::vector<StartupPhase>& StartupPhases() const { return startup_; }
+
   engine::Engine& GetEngine() { return *engine_; }
   platform::SettingsStore& Store() { return *store_; }
   platform::Clock& GetClock() { return *clock_; }
@@ -86,6 +107,8 @@ class Application {
 
  private:
   void Draw();
+  // The next frame is drawn whole (the window was exposed or resized).
+  void RedrawWhole();
   void Shutdown();
 
   Options options_;
@@ -93,6 +116,8 @@ class Application {
   bool quitRequested_ = false;
   bool shutDown_ = false;
   std::string lastUrl_;
+  FrameTimes frameTimes_;
+  std::vector<StartupPhase> startup_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<platform::TextRasterizer> text_;
   std::unique_ptr<platform::Audio> audio_;
@@ -100,6 +125,7 @@ class Application {
   std::unique_ptr<platform::Clock> clock_;
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::DamageTracker> damage_;
 };
 
 // The assets folder: the option if given, else ZORVANE_ASSETS, the source tree, the install prefix.

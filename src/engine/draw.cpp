@@ -2,9 +2,55 @@
 #include "engine/draw.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace engine {
+
+namespace {
+
+// Drawn as it is: no turn and no flip. The same test SDL makes before it rotates anything.
+bool Upright(const DrawList::Sprite& s) {
+  const double a = s.angle;
+  return !s.flipX && !s.flipY && static_cast<int>(a / 360) == a / 360;
+}
+
+bool Invisible(const Color& c) { return platform::ColorByte(c.a) == 0; }
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+std::uint32_t Bytes(const platform::Rgba& c) {
+  return static_cast<std::uint32_t>(platform::ColorByte(c.r)) | static_cast<std::uint32_t>(platform::ColorByte(c.g)) << 8 |
+         static_cast<std::uint32_t>(platform::ColorByte(c.b)) << 16 | static_cast<std::uint32_t>(platform::ColorByte(c.a)) << 24;
+}
+
+platform::PixelRect Intersect(const platform::PixelRect& a, const platform::PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// The whole pixels around a span of real coordinates, one more on each side.
+platform::PixelRect Around(float x0, float y0, float x1, float y1) {
+  const int ix0 = static_cast<int>(std::floor(x0)) - 1, iy0 = static_cast<int>(std::floor(y0)) - 1;
+  const int ix1 = static_cast<int>(std::ceil(x1)) + 1, iy1 = static_cast<int>(std::ceil(y1)) + 1;
+  return {ix0, iy0, ix1 - ix0, iy1 - iy0};
+}
+
+// FNV-1a over 32-bit words.
+std::uint64_t Mix(std::uint64_t h, std::uint32_t w) {
+  for (int i = 0; i < 4; ++i) h = (h ^ ((w >> (8 * i)) & 0xFF)) * 1099511628211ull;
+  return h;
+}
+
+}  // namespace
+
+std::uint64_t DrawList::Key::Hash() const {
+  std::uint64_t h = 14695981039346656037ull;
+  for (std::uint32_t w : words) h = Mix(h, w);
+  return h;
+}
 
 CanvasView CanvasView::Fit(int pixelWidth, int pixelHeight) {
   CanvasView v;
@@ -39,7 +85,7 @@ void DrawList::StartBatch(const platform::Texture* texture) {
 }
 
 void DrawList::Quad(const platform::Texture* texture, const Vec2 corners[4], const Vec2 uv[4], const Color& color) {
-  if (color.a <= 0.0f) return;
+  if (Invisible(color)) return;
   StartBatch(texture);
   const int base = static_cast<int>(vertices_.size());
   for (int i = 0; i < 4; ++i) vertices_.push_back(Make(corners[i], uv[i], color));
@@ -49,7 +95,8 @@ void DrawList::Quad(const platform::Texture* texture, const Vec2 corners[4], con
 
 void DrawList::Rect(const platform::Texture* texture, const Affine& world, Vec2 origin, Vec2 size, Vec2 uvMin,
                     Vec2 uvMax, const Color& color) {
-  if (color.a <= 0.0f) return;
+  // Fainter than the least alpha a pixel can show: nothing to draw, and no change when it fades out.
+  if (Invisible(color)) return;
   // Without shear the rectangle is one sprite: no diagonal seam, cheaper on the software renderer.
   const float sx = std::sqrt(world.a * world.a + world.b * world.b);
   const float sy = std::sqrt(world.c * world.c + world.d * world.d);
@@ -79,7 +126,7 @@ void DrawList::Rect(const platform::Texture* texture, const Affine& world, Vec2 
 
 void DrawList::Fan(const platform::Texture* texture, Vec2 center, Vec2 centerUv, const std::vector<Vec2>& rim,
                    const std::vector<Vec2>& rimUv, const Color& color) {
-  if (rim.size() < 2 || color.a <= 0.0f) return;
+  if (rim.size() < 2 || Invisible(color)) return;
   StartBatch(texture);
   const int base = static_cast<int>(vertices_.size());
   vertices_.push_back(Make(center, centerUv, color));
@@ -117,19 +164,123 @@ void DrawList::Clear() {
   clips_.clear();
 }
 
-void DrawList::Submit(platform::Renderer& renderer) const {
-  for (const Batch& b : batches_) {
-    if (b.sprite >= 0) {
-      const Sprite& s = sprites_[b.sprite];
-      renderer.SetClip(b.clip);
-      renderer.DrawSprite(b.texture, s.cx, s.cy, s.w, s.h, s.angle, s.u0, s.v0, s.u1, s.v1, s.color, s.flipX, s.flipY);
-      continue;
+DrawList::Key DrawList::KeyOf(size_t batch) const {
+  const Batch& b = batches_[batch];
+  Key k;
+  auto& w = k.words;
+  const std::uint64_t serial = b.texture ? b.texture->Serial() : 0;
+  w[1] = static_cast<std::uint32_t>(serial);
+  w[2] = static_cast<std::uint32_t>(serial >> 32);
+  if (b.clip) {
+    w[3] = static_cast<std::uint32_t>(b.clip->x);
+    w[4] = static_cast<std::uint32_t>(b.clip->y);
+    w[5] = static_cast<std::uint32_t>(b.clip->w);
+    w[6] = static_cast<std::uint32_t>(b.clip->h);
+  } else {
+    w[3] = w[4] = w[5] = w[6] = 0x80000000u;
+  }
+  if (b.sprite < 0) {
+    // A run of triangles: every vertex counts.
+    w[0] = 4;
+    std::uint64_t h = 14695981039346656037ull;
+    for (size_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+      const platform::Vertex& v = vertices_[static_cast<size_t>(indices_[i])];
+      for (float f : {v.x, v.y, v.u, v.v}) h = Mix(h, Bits(f));
+      h = Mix(h, Bytes(v.color));
     }
-    if (b.indexCount == 0) continue;
+    w[7] = static_cast<std::uint32_t>(b.indexCount);
+    w[8] = static_cast<std::uint32_t>(h);
+    w[9] = static_cast<std::uint32_t>(h >> 32);
+    return k;
+  }
+  const Sprite& s = sprites_[static_cast<size_t>(b.sprite)];
+  // The whole pixels the renderer places the rectangle on, as SDL's software renderer takes them.
+  const float x = s.cx - s.w / 2, y = s.cy - s.h / 2;
+  w[7] = static_cast<std::uint32_t>(static_cast<int>(x));
+  w[8] = static_cast<std::uint32_t>(static_cast<int>(y));
+  w[9] = static_cast<std::uint32_t>(static_cast<int>(s.w));
+  w[10] = static_cast<std::uint32_t>(static_cast<int>(s.h));
+  w[19] = Bytes(s.color);
+  if (!b.texture) {
+    w[0] = 3;  // plain colour: an upright rectangle whatever its angle
+    return k;
+  }
+  for (int i = 0; i < 4; ++i) w[11 + i] = Bits((&s.u0)[i]);
+  if (Upright(s)) {
+    w[0] = 1;
+    return k;
+  }
+  // Turned or flipped: the turn is about the exact centre of the rectangle's real size.
+  w[0] = 2;
+  w[15] = Bits(s.w);
+  w[16] = Bits(s.h);
+  w[17] = Bits(s.angle);
+  w[18] = (s.flipX ? 1u : 0u) | (s.flipY ? 2u : 0u);
+  return k;
+}
+
+platform::PixelRect DrawList::BoundsOf(size_t batch) const {
+  const Batch& b = batches_[batch];
+  platform::PixelRect r;
+  if (b.sprite < 0) {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    for (size_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+      const platform::Vertex& v = vertices_[static_cast<size_t>(indices_[i])];
+      x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    r = b.indexCount ? Around(x0, y0, x1, y1) : platform::PixelRect{};
+  } else {
+    const Sprite& s = sprites_[static_cast<size_t>(b.sprite)];
+    const float x = static_cast<float>(static_cast<int>(s.cx - s.w / 2));
+    const float y = static_cast<float>(static_cast<int>(s.cy - s.h / 2));
+    if (!b.texture || Upright(s)) {
+      r = Around(x, y, x + std::max(1, static_cast<int>(s.w)), y + std::max(1, static_cast<int>(s.h)));
+    } else {
+      // Turned about the centre of its whole-pixel rectangle.
+      const float cx = x + s.w / 2, cy = y + s.h / 2, hw = s.w / 2 + 1, hh = s.h / 2 + 1;
+      const float a = s.angle * 3.14159265f / 180.0f, c = std::fabs(std::cos(a)), sn = std::fabs(std::sin(a));
+      const float ex = hw * c + hh * sn, ey = hw * sn + hh * c;
+      r = Around(cx - ex - 1, cy - ey - 1, cx + ex + 1, cy + ey + 1);
+    }
+  }
+  if (b.clip) r = Intersect(r, *b.clip);
+  return Intersect(r, {0, 0, view_.pixelWidth, view_.pixelHeight});
+}
+
+void DrawList::Submit(platform::Renderer& renderer, size_t batch) const {
+  const Batch& b = batches_[batch];
+  if (b.sprite >= 0) {
+    const Sprite& s = sprites_[static_cast<size_t>(b.sprite)];
     renderer.SetClip(b.clip);
-    renderer.DrawTriangles(b.texture, vertices_, std::span<const int>(indices_).subspan(b.firstIndex, b.indexCount));
+    renderer.DrawSprite(b.texture, s.cx, s.cy, s.w, s.h, s.angle, s.u0, s.v0, s.u1, s.v1, s.color, s.flipX, s.flipY);
+    return;
+  }
+  if (b.indexCount == 0) return;
+  renderer.SetClip(b.clip);
+  renderer.DrawTriangles(b.texture, vertices_, std::span<const int>(indices_).subspan(b.firstIndex, b.indexCount));
+}
+
+void DrawList::Render(platform::Renderer& renderer, std::span<const platform::PixelRect> regions,
+                      platform::Rgba clear) const {
+  renderer.BeginFrame();
+  if (regions.empty()) {
+    renderer.SetRegion(std::nullopt);
+    renderer.Clear(clear);
+    for (size_t i = 0; i < batches_.size(); ++i) Submit(renderer, i);
+  } else {
+    std::vector<platform::PixelRect> bounds(batches_.size());
+    for (size_t i = 0; i < batches_.size(); ++i) bounds[i] = BoundsOf(i);
+    for (const platform::PixelRect& region : regions) {
+      renderer.SetClip(std::nullopt);
+      renderer.SetRegion(region);
+      renderer.Clear(clear);
+      for (size_t i = 0; i < batches_.size(); ++i)
+        if (!Intersect(bounds[i], region).Empty()) Submit(renderer, i);
+    }
   }
   renderer.SetClip(std::nullopt);
+  renderer.SetRegion(std::nullopt);
+  renderer.EndFrame(regions);
 }
 
 }  // namespace engine

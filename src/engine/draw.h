@@ -1,6 +1,9 @@
 // Collects the frame's coloured, textured triangles in window pixels, batched by texture.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/math.h"
@@ -36,6 +39,14 @@ class DrawList {
     size_t firstIndex = 0, indexCount = 0;
     int sprite = -1;  // index into sprites_ when this batch is a sprite
   };
+  // Everything that decides a batch's pixels: two batches with equal keys draw the same pixels.
+  // Upright sprites are keyed by the whole pixels the renderer places them on, so a move too
+  // small to show is no change.
+  struct Key {
+    std::array<std::uint32_t, 20> words{};
+    friend bool operator==(const Key&, const Key&) = default;
+    std::uint64_t Hash() const;
+  };
 
   DrawList(const CanvasView& view, Resources* resources) : view_(view), resources_(resources) {}
 
@@ -55,12 +66,19 @@ class DrawList {
   void PopClip();
 
   void Clear();
-  void Submit(platform::Renderer& renderer) const;
+  // Draws a frame: the whole target (no regions), or each region cleared and drawn again with
+  // what touches it, clipped to it.
+  void Render(platform::Renderer& renderer, std::span<const platform::PixelRect> regions,
+              platform::Rgba clear) const;
   size_t VertexCount() const { return vertices_.size(); }
   size_t BatchCount() const { return batches_.size(); }
+  Key KeyOf(size_t batch) const;
+  // The pixels a batch may touch (a little generous), within its clip and the target.
+  platform::PixelRect BoundsOf(size_t batch) const;
 
  private:
   void StartBatch(const platform::Texture* texture);
+  void Submit(platform::Renderer& renderer, size_t batch) const;
   std::optional<platform::PixelRect> CurrentClip() const;
   platform::Vertex Make(Vec2 canvas, Vec2 uv, const Color& color) const;
 

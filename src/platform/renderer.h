@@ -1,5 +1,7 @@
 // Drawing: textures made from bitmaps and coloured, textured triangles in window pixels.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -20,15 +22,34 @@ struct Vertex {
   Rgba color;          // multiplies the texture (tint and alpha)
 };
 
+// The byte a colour channel (or alpha) of 0..1 is drawn with, by every renderer.
+inline std::uint8_t ColorByte(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
 struct PixelRect {
   int x = 0, y = 0, w = 0, h = 0;
+  bool Empty() const { return w <= 0 || h <= 0; }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
 class Texture {
  public:
+  Texture() : serial_(++lastSerial_) {}
   virtual ~Texture() = default;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  // Every pixel fully opaque: drawn untinted it covers what lies beneath.
+  virtual bool Opaque() const { return false; }
+  // Unique for the run, unlike an address: a texture's pixels never change, so two draws of the
+  // same serial with the same placement give the same pixels.
+  std::uint64_t Serial() const { return serial_; }
+
+ private:
+  std::uint64_t serial_;
+  static inline std::uint64_t lastSerial_ = 0;
 };
 
 class Renderer {
@@ -37,7 +58,15 @@ class Renderer {
   virtual std::unique_ptr<Texture> CreateTexture(const Bitmap& bitmap) = 0;
   virtual int PixelWidth() const = 0;
   virtual int PixelHeight() const = 0;
-  virtual void BeginFrame(Rgba clear) = 0;
+  // Whether the target keeps its pixels from one frame to the next, so that a frame may redraw
+  // only the regions that changed; otherwise every frame is drawn whole.
+  virtual bool KeepsPixels() const = 0;
+  // A frame: BeginFrame, then per region (or once for the whole target) SetRegion, Clear and the
+  // draws, then EndFrame, which presents what was drawn.
+  virtual void BeginFrame() = 0;
+  // Clears and draws stay inside the region (nullopt: the whole target), within any clip.
+  virtual void SetRegion(std::optional<PixelRect> region) = 0;
+  virtual void Clear(Rgba colour) = 0;
   // A null texture draws plain colour.
   virtual void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices,
                              std::span<const int> indices) = 0;
@@ -47,7 +76,8 @@ class Renderer {
                           float angle, float u0, float v0, float u1, float v1, Rgba color, bool flipX,
                           bool flipY) = 0;
   virtual void SetClip(std::optional<PixelRect> clip) = 0;
-  virtual void EndFrame() = 0;  // presents
+  // Presents the regions drawn (empty: the whole target).
+  virtual void EndFrame(std::span<const PixelRect> regions) = 0;
   virtual Bitmap ReadPixels() = 0;
 };
 

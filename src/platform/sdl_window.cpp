@@ -7,119 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_renderer.h"
 #include "platform/window.h"
 
 namespace platform {
 
 namespace {
-
-class SdlTexture : public Texture {
- public:
-  SdlTexture(SDL_Texture* t, int w, int h) : texture_(t), w_(w), h_(h) {}
-  ~SdlTexture() override { SDL_DestroyTexture(texture_); }
-  int Width() const override { return w_; }
-  int Height() const override { return h_; }
-  SDL_Texture* Get() const { return texture_; }
-
- private:
-  SDL_Texture* texture_;
-  int w_, h_;
-};
-
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-class SdlRenderer : public Renderer {
- public:
-  SdlRenderer(SDL_Renderer* r, SDL_Surface* /*target*/) : renderer_(r) {}
-  ~SdlRenderer() override { SDL_DestroyRenderer(renderer_); }
-
-  std::unique_ptr<Texture> CreateTexture(const Bitmap& b) override {
-    if (b.Empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(t, b.width, b.height);
-  }
-
-  int PixelWidth() const override {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return w;
-  }
-  int PixelHeight() const override {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    return h;
-  }
-
-  void BeginFrame(Rgba c) override {
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    SDL_RenderClear(renderer_);
-  }
-
-  void DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) override {
-    if (indices.empty()) return;
-    // Convert only the vertices this batch uses.
-    const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
-    const int first = *lo, count = *hi - *lo + 1;
-    sdlVertices_.resize(count);
-    for (int i = 0; i < count; ++i) {
-      const Vertex& v = vertices[first + i];
-      sdlVertices_[i] = {{v.x, v.y}, {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)}, {v.u, v.v}};
-    }
-    sdlIndices_.resize(indices.size());
-    for (size_t i = 0; i < indices.size(); ++i) sdlIndices_[i] = indices[i] - first;
-    SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->Get() : nullptr;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_RenderGeometry(renderer_, t, sdlVertices_.data(), count, sdlIndices_.data(), static_cast<int>(sdlIndices_.size()));
-  }
-
-  void DrawSprite(const Texture* texture, float cx, float cy, float w, float h, float angle, float u0, float v0,
-                  float u1, float v1, Rgba c, bool flipX, bool flipY) override {
-    const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
-    if (!texture) {
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-      SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-      SDL_RenderFillRectF(renderer_, &dst);
-      return;
-    }
-    auto* t = static_cast<const SdlTexture*>(texture);
-    const int tw = t->Width(), th = t->Height();
-    const int x0 = static_cast<int>(std::lround(u0 * tw)), y0 = static_cast<int>(std::lround(v0 * th));
-    const int x1 = static_cast<int>(std::lround(u1 * tw)), y1 = static_cast<int>(std::lround(v1 * th));
-    if (x1 <= x0 || y1 <= y0) return;
-    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-    SDL_SetTextureColorMod(t->Get(), ToByte(c.r), ToByte(c.g), ToByte(c.b));
-    SDL_SetTextureAlphaMod(t->Get(), ToByte(c.a));
-    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(renderer_, t->Get(), &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  }
-
-  void SetClip(std::optional<PixelRect> clip) override {
-    if (!clip) {
-      SDL_RenderSetClipRect(renderer_, nullptr);
-      return;
-    }
-    SDL_Rect r{clip->x, clip->y, std::max(clip->w, 0), std::max(clip->h, 0)};
-    SDL_RenderSetClipRect(renderer_, &r);
-  }
-
-  void EndFrame() override { SDL_RenderPresent(renderer_); }
-
-  Bitmap ReadPixels() override {
-    Bitmap b(PixelWidth(), PixelHeight());
-    SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, b.pixels.data(), b.width * 4);
-    return b;
-  }
-
- private:
-  SDL_Renderer* renderer_;
-  std::vector<SDL_Vertex> sdlVertices_;
-  std::vector<int> sdlIndices_;
-};
 
 class HeadlessWindow : public Window {
  public:
@@ -128,7 +21,7 @@ class HeadlessWindow : public Window {
     if (!surface_) throw WindowError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
     if (!r) throw WindowError(std::string("cannot create the software renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, surface_);
+    renderer_ = std::make_unique<SdlRenderer>(r, true);
   }
   ~HeadlessWindow() override {
     renderer_.reset();
@@ -162,7 +55,7 @@ class SdlWindow : public Window {
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r) throw WindowError(std::string("cannot create a renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+    renderer_ = std::make_unique<SdlRenderer>(r, false);
     lastW_ = renderer_->PixelWidth();
     lastH_ = renderer_->PixelHeight();
   }

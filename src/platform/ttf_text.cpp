@@ -124,14 +124,14 @@ struct Layout {
   int width = 0, height = 0, lineHeight = 0, ascent = 0;
 };
 
-using FontKey = std::tuple<std::string, int, int>;
+using FaceKey = std::pair<std::string, int>;  // file, face index
 
 class TtfTextRasterizer final : public TextRasterizer {
  public:
   TtfTextRasterizer() : started_(TTF_Init() == 0) {}
 
   ~TtfTextRasterizer() override {
-    for (auto& [key, font] : cache_) TTF_CloseFont(font);
+    for (auto& [key, font] : open_) TTF_CloseFont(font.font);
     if (started_) TTF_Quit();
   }
 
@@ -150,9 +150,15 @@ class TtfTextRasterizer final : public TextRasterizer {
       std::error_code ec;
       if (f->file.empty() || !std::filesystem::is_regular_file(f->file, ec))
         return fail("font file not found: " + f->file);
-      if (!Open(*f, 16))
+      if (open_.count({f->file, f->index})) continue;
+      TTF_Font* font = TTF_OpenFontIndex(f->file.c_str(), kFirstSize, f->index);
+      if (!font)
         return fail("cannot open face " + std::to_string(f->index) + " of font file " + f->file +
                     ": " + TTF_GetError());
+      // The CJK faces are large and serve only some texts: checked now, opened when first used.
+      const bool cjk = f == &fontSet.cjkJapanese || f == &fontSet.cjkChinese;
+      if (cjk) TTF_CloseFont(font);
+      else open_.emplace(FaceKey{f->file, f->index}, OpenFace{font, kFirstSize});
     }
     fonts_[name] = fontSet;
     return true;
@@ -178,13 +184,19 @@ class TtfTextRasterizer final : public TextRasterizer {
   }
 
  private:
+  // Each face is opened once and sized for every use: a CJK collection costs megabytes per open.
+  struct OpenFace {
+    TTF_Font* font = nullptr;
+    int size = 0;
+  };
+
   // One call's view: the font, its pixel size and the faces opened so far. Slots are the faces in
   // order, then the CJK face.
   struct Context {
     const FontSet* fontSet = nullptr;
     int size = 0;
     bool japanese = false;
-    std::vector<TTF_Font*> fonts;
+    std::vector<OpenFace*> faces;
     std::vector<bool> tried;
 
     int CjkSlot() const { return static_cast<int>(fontSet->faces.size()); }
@@ -203,25 +215,28 @@ class TtfTextRasterizer final : public TextRasterizer {
     ctx.fontSet = &it->second;
     ctx.size = static_cast<int>(std::clamp(std::lround(style.pixelSize), 1L, 2048L));
     ctx.japanese = style.preferJapanese;
-    ctx.fonts.assign(it->second.faces.size() + 1, nullptr);
-    ctx.tried.assign(ctx.fonts.size(), false);
+    ctx.faces.assign(it->second.faces.size() + 1, nullptr);
+    ctx.tried.assign(ctx.faces.size(), false);
     return ctx;
   }
 
-  TTF_Font* Open(const FontFace& face, int size) {
-    FontKey key{face.file, face.index, size};
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), size, face.index);
-    if (font) cache_.emplace(std::move(key), font);
-    return font;
+  OpenFace* Open(const FontFace& face) {
+    FaceKey key{face.file, face.index};
+    if (auto it = open_.find(key); it != open_.end()) return &it->second;
+    TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), kFirstSize, face.index);
+    if (!font) return nullptr;
+    return &open_.emplace(std::move(key), OpenFace{font, kFirstSize}).first->second;
   }
 
   TTF_Font* Font(Context& ctx, int slot) {
     if (!ctx.tried[slot]) {
       ctx.tried[slot] = true;
-      if (const FontFace* face = ctx.Face(slot)) ctx.fonts[slot] = Open(*face, ctx.size);
+      if (const FontFace* face = ctx.Face(slot)) ctx.faces[slot] = Open(*face);
     }
-    return ctx.fonts[slot];
+    OpenFace* f = ctx.faces[slot];
+    if (!f) return nullptr;
+    if (f->size != ctx.size && TTF_SetFontSize(f->font, ctx.size) == 0) f->size = ctx.size;
+    return f->size == ctx.size ? f->font : nullptr;
   }
 
   int Resolve(Context& ctx, char32_t c) {
@@ -341,7 +356,7 @@ class TtfTextRasterizer final : public TextRasterizer {
     if (text.empty()) return out;
     ctx.japanese = ctx.japanese || std::ranges::any_of(text, IsKana);
     std::vector<int> slots(text.size(), 0);
-    std::vector<bool> used(ctx.fonts.size(), false);
+    std::vector<bool> used(ctx.faces.size(), false);
     for (size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\n') continue;
       slots[i] = Resolve(ctx, text[i]);
@@ -374,7 +389,8 @@ class TtfTextRasterizer final : public TextRasterizer {
 
   bool started_;
   std::unordered_map<std::string, FontSet> fonts_;
-  std::map<FontKey, TTF_Font*> cache_;
+  static constexpr int kFirstSize = 16;
+  std::map<FaceKey, OpenFace> open_;
 };
 
 // Where the baseline lies in a run's surface: at the ascent, lower when a glyph rises above it.
