@@ -74,6 +74,28 @@ void Text::Load(const nlohmann::json& j) {
   else throw props::Error("valign", "must be top, middle or bottom");
 }
 
+Text::Fit Text::FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const {
+  const Vec2 box = GetNode()->Size();
+  const float s = pixelsPerUnit;
+  Fit fit;
+  fit.style.font = font_;
+  fit.style.align = align_;
+  fit.style.lineSpacing = lineSpacing_;
+  fit.style.preferJapanese = preferJapanese_;
+  fit.style.maxWidth = wrap_ ? std::max(1, static_cast<int>(box.x * s)) : 0;
+  float size = fontSize_;
+  // Shrink until the text fits its box, never below the minimum size.
+  for (int i = 0; i < 40; ++i) {
+    fit.style.pixelSize = size * s;
+    fit.layout = fonts.Measure(text_, fit.style);
+    const bool fits = fit.layout.width <= box.x * s + 1 && fit.layout.height <= box.y * s + 1;
+    if (!bestFit_ || fits || size <= minSize_) break;
+    size = std::max(minSize_, size * 0.92f);
+  }
+  fit.size = size;
+  return fit;
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -89,23 +111,9 @@ void Text::Draw(DrawList& list) {
                     std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(styleGeneration_);
   if (key != cacheKey_) {
     res->EnsureFont(font_);
-    platform::TextStyle style;
-    style.font = font_;
-    style.align = align_;
-    style.lineSpacing = lineSpacing_;
-    style.preferJapanese = preferJapanese_;
-    style.maxWidth = wrap_ ? std::max(1, static_cast<int>(box.x * s)) : 0;
-    float size = fontSize_;
-    // Shrink until the text fits its box, never below the minimum size.
-    for (int i = 0; i < 40; ++i) {
-      style.pixelSize = size * s;
-      const platform::TextLayout lay = res->Fonts()->Measure(text_, style);
-      const bool fits = lay.width <= box.x * s + 1 && lay.height <= box.y * s + 1;
-      if (!bestFit_ || fits || size <= minSize_) break;
-      size = std::max(minSize_, size * 0.92f);
-    }
-    fittedSize_ = size;
-    platform::Bitmap bitmap = res->Fonts()->Render(text_, style);
+    const Fit fit = FitInBox(*res->Fonts(), s);
+    fittedSize_ = fit.size;
+    platform::Bitmap bitmap = res->Fonts()->Render(text_, fit.style);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
     pixelsPerUnit_ = s;
     cacheKey_ = std::move(key);

@@ -36,6 +36,18 @@ class Text : public Component {
   // The font size actually used after shrinking to fit (canvas units), for tests and layout.
   float FittedSize() const { return fittedSize_; }
 
+  // How the text sits in its box: the size after shrinking to fit (never below the minimum), the
+  // style it is drawn with and its layout at that size, in pixels at `pixelsPerUnit`. The font
+  // must be loaded.
+  struct Fit {
+    float size = 0;
+    platform::TextStyle style;
+    platform::TextLayout layout;
+  };
+  Fit FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const;
+  float MinSize() const { return minSize_; }
+  bool Wraps() const { return wrap_; }
+
  private:
   void Invalidate();
 

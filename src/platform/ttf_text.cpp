@@ -22,11 +22,13 @@ namespace platform {
 namespace {
 
 // Decodes UTF-8; malformed bytes become U+FFFD, tabs become spaces, other controls but '\n' go.
-std::u32string Decode(std::string_view s) {
+// `offsets`, when given, gets each character's byte offset in `s`.
+std::u32string Decode(std::string_view s, std::vector<size_t>* offsets = nullptr) {
   std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    const size_t at = i;
     const auto b = static_cast<unsigned char>(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
     char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
@@ -38,6 +40,7 @@ std::u32string Decode(std::string_view s) {
     }
     if (!ok) {
       out.push_back(0xFFFD);
+      if (offsets) offsets->push_back(at);
       ++i;
       continue;
     }
@@ -45,6 +48,7 @@ std::u32string Decode(std::string_view s) {
     if (c == '\t') c = ' ';
     if (c < 0x20 && c != '\n') continue;
     out.push_back(c);
+    if (offsets) offsets->push_back(at);
   }
   return out;
 }
@@ -109,6 +113,7 @@ struct Run {
 
 struct Line {
   std::vector<Run> runs;
+  size_t begin = 0;  // first character
   int width = 0;
 };
 
@@ -163,8 +168,12 @@ class TtfTextRasterizer final : public TextRasterizer {
   TextLayout Measure(std::string_view utf8, const TextStyle& style) override {
     auto ctx = MakeContext(style);
     if (!ctx.fontSet) return {};
-    const Layout layout = Lay(ctx, Decode(utf8), style);
-    return {layout.width, layout.height, static_cast<int>(layout.lines.size())};
+    std::vector<size_t> offsets;
+    const Layout layout = Lay(ctx, Decode(utf8, &offsets), style);
+    TextLayout out{layout.width, layout.height, static_cast<int>(layout.lines.size()), {}};
+    for (const Line& line : layout.lines)
+      out.lineStarts.push_back(line.begin < offsets.size() ? offsets[line.begin] : utf8.size());
+    return out;
   }
 
   Bitmap Render(std::string_view utf8, const TextStyle& style) override;
@@ -248,6 +257,7 @@ class TtfTextRasterizer final : public TextRasterizer {
   Line BuildLine(Context& ctx, const std::u32string& text, const std::vector<int>& slots,
                  size_t begin, size_t end) {
     Line line;
+    line.begin = begin;
     for (size_t i = begin; i < end;) {
       size_t j = i + 1;
       while (j < end && slots[j] == slots[i]) ++j;
