@@ -75,6 +75,14 @@ bool IsKana(char32_t c) {
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
+bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+
+// Katakana letters and the long-vowel mark; the middle dot separates words rather than joining them.
+bool IsKatakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) ||
+         (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 bool IsSpace(char32_t c) { return c == ' ' || c == 0x3000; }
 
 // Characters of scripts written without spaces; a line may break between two of them.
@@ -98,11 +106,20 @@ bool NoBreakBefore(char32_t c) {
 // Opening marks must not end a line.
 bool NoBreakAfter(char32_t c) { return Contains(U"「『（《〈【〔〖〘〚｛［‘“｢", c); }
 
+// Marks that end a phrase: a line may break after them, before kana or a number too.
+bool EndsPhrase(char32_t c) { return Contains(U"。．，、：；！？」』）》〉】〕〗〙〛｝］｡｣､", c); }
+
 bool BreakBefore(const std::u32string& t, size_t i) {
   const char32_t prev = t[i - 1], cur = t[i];
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
-  return IsCjk(prev) && IsCjk(cur) && !NoBreakBefore(cur) && !NoBreakAfter(prev);
+  if (NoBreakBefore(cur) || NoBreakAfter(prev)) return false;
+  if (EndsPhrase(prev)) return true;
+  if (!IsCjk(prev) || !IsCjk(cur)) return false;
+  // Japanese words: a katakana word stays whole, and hiragana (endings, particles) stays with
+  // the word before it, so lines break where a phrase begins.
+  if (IsKatakana(prev) && IsKatakana(cur)) return false;
+  return !IsHiragana(cur);
 }
 
 struct Run {
