@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -109,17 +110,26 @@ bool NoBreakAfter(char32_t c) { return Contains(U"「『（《〈【〔〖〘〚
 // Marks that end a phrase: a line may break after them, before kana or a number too.
 bool EndsPhrase(char32_t c) { return Contains(U"。．，、：；！？」』）》〉】〕〗〙〛｝］｡｣､", c); }
 
-bool BreakBefore(const std::u32string& t, size_t i) {
+bool IsHan(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3005;
+}
+
+// `japanese`: the text has kana, so its words are phrases rather than single characters.
+bool BreakBefore(const std::u32string& t, size_t i, bool japanese) {
   const char32_t prev = t[i - 1], cur = t[i];
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
   if (NoBreakBefore(cur) || NoBreakAfter(prev)) return false;
   if (EndsPhrase(prev)) return true;
+  // A Japanese phrase is a word in kanji, katakana or digits with the hiragana (endings,
+  // particles) that follow it: lines break where the next phrase begins, never inside a word.
+  if (japanese && IsHiragana(prev) && cur < 0x80 && std::isalnum(static_cast<int>(cur))) return true;
   if (!IsCjk(prev) || !IsCjk(cur)) return false;
-  // Japanese words: a katakana word stays whole, and hiragana (endings, particles) stays with
-  // the word before it, so lines break where a phrase begins.
+  if (!japanese) return true;
+  if (IsHiragana(cur)) return false;
   if (IsKatakana(prev) && IsKatakana(cur)) return false;
-  return !IsHiragana(cur);
+  return !(IsHan(prev) && IsHan(cur));
 }
 
 struct Run {
@@ -299,9 +309,10 @@ class TtfTextRasterizer final : public TextRasterizer {
   std::vector<Piece> Pieces(Context& ctx, const std::u32string& text, const std::vector<int>& slots,
                             size_t begin, size_t end, int maxWidth) {
     std::vector<Piece> pieces;
+    const bool japanese = ctx.japanese;
     size_t start = begin;
     for (size_t i = begin + 1; i <= end; ++i) {
-      if (i < end && !BreakBefore(text, i)) continue;
+      if (i < end && !BreakBefore(text, i, japanese)) continue;
       Piece p{start, TrimEnd(text, start, i), i, 0, 0, false};
       p.visible = Width(ctx, text, slots, p.begin, p.visibleEnd);
       const int spaces = Width(ctx, text, slots, p.visibleEnd, p.end);

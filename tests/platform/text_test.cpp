@@ -180,20 +180,25 @@ TEST_F(TextTest, LinesBreakBetweenWordsAndJapanesePhrases) {
     const char* utf8;
     int maxWidth;
     const char* lines;  // joined by '|', trailing spaces dropped
+    bool japanese = false;
   };
   const Case cases[] = {
       {"Mulai bermain sekarang", 260, "Mulai bermain|sekarang"},
+      // Chinese breaks between any two characters, Japanese (the language, or kana in the text)
+      // between phrases: a katakana or kanji word stays whole, and hiragana endings and particles
+      // stay with the word before.
       {"一二三四五六七八九十", 160, "一二三四五|六七八九十"},
-      // A katakana word stays whole; hiragana endings and particles stay with the word before.
-      {"今日のデイリータスク", 256, "今日の|デイリータスク"},
-      {"スワイプで選ぼう", 192, "スワイプで|選ぼう"},
-      // After a full stop a line may start with a number.
-      {"右も2にしよう。2が3つ", 300, "右も2にしよう。|2が3つ"},
+      {"盤に置いて、同じ数字を作ろう", 288, "盤に置いて、同じ|数字を作ろう", true},
+      {"今日のデイリータスク", 256, "今日の|デイリータスク", true},
+      {"スワイプで選ぼう", 192, "スワイプで|選ぼう", true},
+      // After a full stop or a particle a line may start with a number.
+      {"右も2にしよう。2が3つ", 270, "右も2にしよう。|2が3つ", true},
+      {"パワーショットで256を作る", 256, "パワーショットで|256を作る", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     TextStyle style = Style("font_common", c.maxWidth);
-    style.preferJapanese = true;
+    style.preferJapanese = c.japanese;
     const platform::TextLayout m = text->Measure(c.utf8, style);
     ASSERT_EQ(m.lineStarts.size(), static_cast<size_t>(m.lines));
     const std::string s = c.utf8;
