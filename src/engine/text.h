@@ -45,8 +45,9 @@ class Text : public Component {
     platform::TextLayout layout;
   };
   Fit FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const;
-  float MinSize() const { return minSize_; }
-  bool Wraps() const { return wrap_; }
+  // The part of the node's rectangle the text is fitted and aligned in: the rectangle less the
+  // padding on each side (a label drawn on its own pill keeps clear of the rounded ends).
+  Vec2 TextBox() const;
 
  private:
   void Invalidate();
@@ -60,6 +61,7 @@ class Text : public Component {
   bool wrap_ = true;
   bool bestFit_ = true;
   float minSize_ = 12;
+  Vec2 padding_;
 
   std::unique_ptr<platform::Texture> texture_;
   std::string cacheKey_;
