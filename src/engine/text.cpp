@@ -112,6 +112,18 @@ Text::Fit Text::FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) c
   return fit;
 }
 
+Vec2 Text::Place(Vec2 size) const {
+  const Vec2 box = TextBox();
+  const Vec2 o = GetNode()->RectOrigin() + padding_;
+  float x = o.x + (box.x - size.x) / 2;
+  if (align_ == platform::HAlign::Left) x = o.x;
+  if (align_ == platform::HAlign::Right) x = o.x + box.x - size.x;
+  float y = o.y + (box.y - size.y) / 2;
+  if (valign_ == VAlign::Top) y = o.y + box.y - size.y;
+  if (valign_ == VAlign::Bottom) y = o.y;
+  return {x, y};
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -137,14 +149,8 @@ void Text::Draw(DrawList& list) {
   if (!texture_) return;
 
   const Vec2 size{texture_->Width() / pixelsPerUnit_, texture_->Height() / pixelsPerUnit_};
-  const Vec2 o = n->RectOrigin() + padding_;
-  float x = o.x + (box.x - size.x) / 2;
-  if (align_ == platform::HAlign::Left) x = o.x;
-  if (align_ == platform::HAlign::Right) x = o.x + box.x - size.x;
-  float y = o.y + (box.y - size.y) / 2;
-  if (valign_ == VAlign::Top) y = o.y + box.y - size.y;
-  if (valign_ == VAlign::Bottom) y = o.y;
-  list.Rect(texture_.get(), n->WorldTransform(), {x, y}, size, {0, 0}, {1, 1}, color);
+  const Vec2 at = Place(size);
+  list.Rect(texture_.get(), n->WorldTransform(), at, size, {0, 0}, {1, 1}, color);
 }
 
 }  // namespace engine

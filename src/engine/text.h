@@ -45,6 +45,8 @@ class Text : public Component {
     platform::TextLayout layout;
   };
   Fit FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const;
+  // The lower-left corner, in the node's own units, of text of this size drawn in the box.
+  Vec2 Place(Vec2 size) const;
   // The part of the node's rectangle the text is fitted and aligned in: the rectangle less the
   // padding on each side (a label drawn on its own pill keeps clear of the rounded ends).
   Vec2 TextBox() const;
