@@ -62,6 +62,8 @@ void Text::Load(const nlohmann::json& j) {
   wrap_ = props::Bool(j, "wrap", wrap_);
   bestFit_ = props::Bool(j, "bestFit", bestFit_);
   minSize_ = props::Float(j, "minSize", minSize_);
+  padding_ = props::Vector(j, "padding", padding_);
+  if (padding_.x < 0 || padding_.y < 0) throw props::Error("padding", "must not be negative");
   const std::string a = props::String(j, "align", "center");
   if (a == "left") align_ = platform::HAlign::Left;
   else if (a == "right") align_ = platform::HAlign::Right;
@@ -74,6 +76,54 @@ void Text::Load(const nlohmann::json& j) {
   else throw props::Error("valign", "must be top, middle or bottom");
 }
 
+Vec2 Text::TextBox() const {
+  const Vec2 size = GetNode()->Size();
+  return {std::max(0.0f, size.x - 2 * padding_.x), std::max(0.0f, size.y - 2 * padding_.y)};
+}
+
+Text::Fit Text::FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const {
+  const Vec2 box = TextBox();
+  const float s = pixelsPerUnit;
+  Fit fit;
+  fit.style.font = font_;
+  fit.style.align = align_;
+  fit.style.lineSpacing = lineSpacing_;
+  fit.style.preferJapanese = preferJapanese_;
+  fit.style.maxWidth = wrap_ ? std::max(1, static_cast<int>(box.x * s)) : 0;
+  auto fits = [&](float pixels) {
+    fit.style.pixelSize = pixels;
+    fit.layout = fonts.Measure(text_, fit.style);
+    return fit.layout.width <= box.x * s + 1 && fit.layout.height <= box.y * s + 1;
+  };
+  fit.size = fontSize_;
+  if (fits(fontSize_ * s) || !bestFit_ || fontSize_ <= minSize_) return fit;
+  // Glyphs are drawn at whole pixel sizes, so the largest one that fits is found exactly; the
+  // minimum size holds when none does.
+  int lo = std::max(1, static_cast<int>(std::ceil(minSize_ * s - 0.001f)));
+  int hi = static_cast<int>(std::lround(fontSize_ * s)) - 1;
+  int best = lo;
+  while (lo <= hi) {
+    const int mid = (lo + hi) / 2;
+    if (fits(static_cast<float>(mid))) best = mid, lo = mid + 1;
+    else hi = mid - 1;
+  }
+  fits(static_cast<float>(best));
+  fit.size = std::max(minSize_, best / s);
+  return fit;
+}
+
+Vec2 Text::Place(Vec2 size) const {
+  const Vec2 box = TextBox();
+  const Vec2 o = GetNode()->RectOrigin() + padding_;
+  float x = o.x + (box.x - size.x) / 2;
+  if (align_ == platform::HAlign::Left) x = o.x;
+  if (align_ == platform::HAlign::Right) x = o.x + box.x - size.x;
+  float y = o.y + (box.y - size.y) / 2;
+  if (valign_ == VAlign::Top) y = o.y + box.y - size.y;
+  if (valign_ == VAlign::Bottom) y = o.y;
+  return {x, y};
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -83,29 +133,15 @@ void Text::Draw(DrawList& list) {
   if (color.a <= 0.0f) return;
 
   const float s = list.View().scale * std::max(1.0f, std::round(n->WorldScaleFactor() * 4) / 4);
-  const Vec2 box = n->Size();
+  const Vec2 box = TextBox();
   std::string key = text_ + '\x1f' + font_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(s) + '\x1f' +
                     std::to_string(box.x) + 'x' + std::to_string(box.y) + '\x1f' + std::to_string(lineSpacing_) +
                     std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(styleGeneration_);
   if (key != cacheKey_) {
     res->EnsureFont(font_);
-    platform::TextStyle style;
-    style.font = font_;
-    style.align = align_;
-    style.lineSpacing = lineSpacing_;
-    style.preferJapanese = preferJapanese_;
-    style.maxWidth = wrap_ ? std::max(1, static_cast<int>(box.x * s)) : 0;
-    float size = fontSize_;
-    // Shrink until the text fits its box, never below the minimum size.
-    for (int i = 0; i < 40; ++i) {
-      style.pixelSize = size * s;
-      const platform::TextLayout lay = res->Fonts()->Measure(text_, style);
-      const bool fits = lay.width <= box.x * s + 1 && lay.height <= box.y * s + 1;
-      if (!bestFit_ || fits || size <= minSize_) break;
-      size = std::max(minSize_, size * 0.92f);
-    }
-    fittedSize_ = size;
-    platform::Bitmap bitmap = res->Fonts()->Render(text_, style);
+    const Fit fit = FitInBox(*res->Fonts(), s);
+    fittedSize_ = fit.size;
+    platform::Bitmap bitmap = res->Fonts()->Render(text_, fit.style);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
     pixelsPerUnit_ = s;
     cacheKey_ = std::move(key);
@@ -113,14 +149,8 @@ void Text::Draw(DrawList& list) {
   if (!texture_) return;
 
   const Vec2 size{texture_->Width() / pixelsPerUnit_, texture_->Height() / pixelsPerUnit_};
-  const Vec2 o = n->RectOrigin();
-  float x = o.x + (box.x - size.x) / 2;
-  if (align_ == platform::HAlign::Left) x = o.x;
-  if (align_ == platform::HAlign::Right) x = o.x + box.x - size.x;
-  float y = o.y + (box.y - size.y) / 2;
-  if (valign_ == VAlign::Top) y = o.y + box.y - size.y;
-  if (valign_ == VAlign::Bottom) y = o.y;
-  list.Rect(texture_.get(), n->WorldTransform(), {x, y}, size, {0, 0}, {1, 1}, color);
+  const Vec2 at = Place(size);
+  list.Rect(texture_.get(), n->WorldTransform(), at, size, {0, 0}, {1, 1}, color);
 }
 
 }  // namespace engine

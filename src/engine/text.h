@@ -36,6 +36,21 @@ class Text : public Component {
   // The font size actually used after shrinking to fit (canvas units), for tests and layout.
   float FittedSize() const { return fittedSize_; }
 
+  // How the text sits in its box: the size after shrinking to fit (never below the minimum), the
+  // style it is drawn with and its layout at that size, in pixels at `pixelsPerUnit`. The font
+  // must be loaded.
+  struct Fit {
+    float size = 0;
+    platform::TextStyle style;
+    platform::TextLayout layout;
+  };
+  Fit FitInBox(platform::TextRasterizer& fonts, float pixelsPerUnit) const;
+  // The lower-left corner, in the node's own units, of text of this size drawn in the box.
+  Vec2 Place(Vec2 size) const;
+  // The part of the node's rectangle the text is fitted and aligned in: the rectangle less the
+  // padding on each side (a label drawn on its own pill keeps clear of the rounded ends).
+  Vec2 TextBox() const;
+
  private:
   void Invalidate();
 
@@ -48,6 +63,7 @@ class Text : public Component {
   bool wrap_ = true;
   bool bestFit_ = true;
   float minSize_ = 12;
+  Vec2 padding_;
 
   std::unique_ptr<platform::Texture> texture_;
   std::string cacheKey_;

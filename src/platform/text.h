@@ -35,6 +35,7 @@ struct TextStyle {
 struct TextLayout {
   int width = 0, height = 0;
   int lines = 0;
+  std::vector<size_t> lineStarts;  // byte offset in the UTF-8 text where each line begins
 };
 
 class TextRasterizer {

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,13 @@ namespace platform {
 namespace {
 
 // Decodes UTF-8; malformed bytes become U+FFFD, tabs become spaces, other controls but '\n' go.
-std::u32string Decode(std::string_view s) {
+// `offsets`, when given, gets each character's byte offset in `s`.
+std::u32string Decode(std::string_view s, std::vector<size_t>* offsets = nullptr) {
   std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
+    const size_t at = i;
     const auto b = static_cast<unsigned char>(s[i]);
     int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
     char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
@@ -38,6 +41,7 @@ std::u32string Decode(std::string_view s) {
     }
     if (!ok) {
       out.push_back(0xFFFD);
+      if (offsets) offsets->push_back(at);
       ++i;
       continue;
     }
@@ -45,6 +49,7 @@ std::u32string Decode(std::string_view s) {
     if (c == '\t') c = ' ';
     if (c < 0x20 && c != '\n') continue;
     out.push_back(c);
+    if (offsets) offsets->push_back(at);
   }
   return out;
 }
@@ -71,6 +76,14 @@ bool IsKana(char32_t c) {
   return (c >= 0x3040 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
 }
 
+bool IsHiragana(char32_t c) { return c >= 0x3041 && c <= 0x309F; }
+
+// Katakana letters and the long-vowel mark; the middle dot separates words rather than joining them.
+bool IsKatakana(char32_t c) {
+  return (c >= 0x30A1 && c <= 0x30FF && c != 0x30FB) || (c >= 0x31F0 && c <= 0x31FF) ||
+         (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 bool IsSpace(char32_t c) { return c == ' ' || c == 0x3000; }
 
 // Characters of scripts written without spaces; a line may break between two of them.
@@ -94,11 +107,29 @@ bool NoBreakBefore(char32_t c) {
 // Opening marks must not end a line.
 bool NoBreakAfter(char32_t c) { return Contains(U"「『（《〈【〔〖〘〚｛［‘“｢", c); }
 
-bool BreakBefore(const std::u32string& t, size_t i) {
+// Marks that end a phrase: a line may break after them, before kana or a number too.
+bool EndsPhrase(char32_t c) { return Contains(U"。．，、：；！？」』）》〉】〕〗〙〛｝］｡｣､", c); }
+
+bool IsHan(char32_t c) {
+  return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0x20000 && c <= 0x3FFFF) || c == 0x3005;
+}
+
+// `japanese`: the text has kana, so its words are phrases rather than single characters.
+bool BreakBefore(const std::u32string& t, size_t i, bool japanese) {
   const char32_t prev = t[i - 1], cur = t[i];
   if (IsSpace(cur)) return false;
   if (IsSpace(prev)) return true;
-  return IsCjk(prev) && IsCjk(cur) && !NoBreakBefore(cur) && !NoBreakAfter(prev);
+  if (NoBreakBefore(cur) || NoBreakAfter(prev)) return false;
+  if (EndsPhrase(prev)) return true;
+  // A Japanese phrase is a word in kanji, katakana or digits with the hiragana (endings,
+  // particles) that follow it: lines break where the next phrase begins, never inside a word.
+  if (japanese && IsHiragana(prev) && cur < 0x80 && std::isalnum(static_cast<int>(cur))) return true;
+  if (!IsCjk(prev) || !IsCjk(cur)) return false;
+  if (!japanese) return true;
+  if (IsHiragana(cur)) return false;
+  if (IsKatakana(prev) && IsKatakana(cur)) return false;
+  return !(IsHan(prev) && IsHan(cur));
 }
 
 struct Run {
@@ -109,6 +140,7 @@ struct Run {
 
 struct Line {
   std::vector<Run> runs;
+  size_t begin = 0;  // first character
   int width = 0;
 };
 
@@ -169,8 +201,12 @@ class TtfTextRasterizer final : public TextRasterizer {
   TextLayout Measure(std::string_view utf8, const TextStyle& style) override {
     auto ctx = MakeContext(style);
     if (!ctx.fontSet) return {};
-    const Layout layout = Lay(ctx, Decode(utf8), style);
-    return {layout.width, layout.height, static_cast<int>(layout.lines.size())};
+    std::vector<size_t> offsets;
+    const Layout layout = Lay(ctx, Decode(utf8, &offsets), style);
+    TextLayout out{layout.width, layout.height, static_cast<int>(layout.lines.size()), {}};
+    for (const Line& line : layout.lines)
+      out.lineStarts.push_back(line.begin < offsets.size() ? offsets[line.begin] : utf8.size());
+    return out;
   }
 
   Bitmap Render(std::string_view utf8, const TextStyle& style) override;
@@ -263,6 +299,7 @@ class TtfTextRasterizer final : public TextRasterizer {
   Line BuildLine(Context& ctx, const std::u32string& text, const std::vector<int>& slots,
                  size_t begin, size_t end) {
     Line line;
+    line.begin = begin;
     for (size_t i = begin; i < end;) {
       size_t j = i + 1;
       while (j < end && slots[j] == slots[i]) ++j;
@@ -287,9 +324,10 @@ class TtfTextRasterizer final : public TextRasterizer {
   std::vector<Piece> Pieces(Context& ctx, const std::u32string& text, const std::vector<int>& slots,
                             size_t begin, size_t end, int maxWidth) {
     std::vector<Piece> pieces;
+    const bool japanese = ctx.japanese;
     size_t start = begin;
     for (size_t i = begin + 1; i <= end; ++i) {
-      if (i < end && !BreakBefore(text, i)) continue;
+      if (i < end && !BreakBefore(text, i, japanese)) continue;
       Piece p{start, TrimEnd(text, start, i), i, 0, 0, false};
       p.visible = Width(ctx, text, slots, p.begin, p.visibleEnd);
       const int spaces = Width(ctx, text, slots, p.visibleEnd, p.end);

@@ -1,4 +1,4 @@
-// Text rasteriser: face choice per language, real glyphs, line breaking, sizes and font errors.
+// Text rasteriser: face choice per language, real glyphs, line breaking (Japanese phrases too), sizes and font errors.
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
@@ -173,6 +173,45 @@ TEST_F(TextTest, LinesBreakAtSpacesBetweenCjkAndInsideOverlongWords) {
     ExpectRenderMatchesMeasure(c.utf8, style);
   }
   EXPECT_TRUE(text->Render("", Style()).Empty());
+}
+
+TEST_F(TextTest, LinesBreakBetweenWordsAndJapanesePhrases) {
+  struct Case {
+    const char* utf8;
+    int maxWidth;
+    const char* lines;  // joined by '|', trailing spaces dropped
+    bool japanese = false;
+  };
+  const Case cases[] = {
+      {"Mulai bermain sekarang", 260, "Mulai bermain|sekarang"},
+      // Chinese breaks between any two characters, Japanese (the language, or kana in the text)
+      // between phrases: a katakana or kanji word stays whole, and hiragana endings and particles
+      // stay with the word before.
+      {"一二三四五六七八九十", 160, "一二三四五|六七八九十"},
+      {"盤に置いて、同じ数字を作ろう", 288, "盤に置いて、同じ|数字を作ろう", true},
+      {"今日のデイリータスク", 256, "今日の|デイリータスク", true},
+      {"スワイプで選ぼう", 192, "スワイプで|選ぼう", true},
+      // After a full stop or a particle a line may start with a number.
+      {"右も2にしよう。2が3つ", 270, "右も2にしよう。|2が3つ", true},
+      {"パワーショットで256を作る", 256, "パワーショットで|256を作る", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    TextStyle style = Style("font_common", c.maxWidth);
+    style.preferJapanese = c.japanese;
+    const platform::TextLayout m = text->Measure(c.utf8, style);
+    ASSERT_EQ(m.lineStarts.size(), static_cast<size_t>(m.lines));
+    const std::string s = c.utf8;
+    std::string joined;
+    for (size_t i = 0; i < m.lineStarts.size(); ++i) {
+      const size_t end = i + 1 < m.lineStarts.size() ? m.lineStarts[i + 1] : s.size();
+      std::string line = s.substr(m.lineStarts[i], end - m.lineStarts[i]);
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      joined += (i ? "|" : "") + line;
+    }
+    EXPECT_EQ(joined, c.lines);
+    EXPECT_LE(m.width, c.maxWidth);
+  }
 }
 
 TEST_F(TextTest, LineHeightFollowsLineSpacing) {
