@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/script.h"
+#include "app/signals.h"
 #include "engine/errors.h"
 
 int main(int argc, char** argv) {
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     std::printf("zorvane %s\n", ZORVANE_VERSION);
     return 0;
   }
-  options.fullscreen = fullscreen && !windowed;
+  if (fullscreen || windowed) options.fullscreen = fullscreen;
+  options.catchSignals = true;
   options.profile = profile;
   options.assets = assets;
   options.language = language;
@@ -68,7 +70,8 @@ int main(int argc, char** argv) {
     if (!automated) return game.Run();
     if (!script.empty()) app::RunScript(game, steps, script);
     else game.Advance(2.0);  // past the logos, onto the main screen
-    if (!screenshot.empty()) game.Screenshot(screenshot);
+    // Ended from outside (log-out, Ctrl+C): a normal quit, without the work that was still to come.
+    if (!screenshot.empty() && !app::EndingSignal()) game.Screenshot(screenshot);
     return 0;
   } catch (const app::ScriptFailure& e) {
     std::fprintf(stderr, "zorvane: %s\n", e.what());
