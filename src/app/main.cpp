@@ -1,11 +1,14 @@
 // Entry point of the zorvane program: command line, then the game or an automation run.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 
 #include "app/application.h"
+#include "app/profile_reset.h"
 #include "app/script.h"
 #include "app/signals.h"
 #include "engine/errors.h"
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Zorvane: three puzzle games in one collection.", "zorvane"};
@@ -13,7 +16,7 @@ int main(int argc, char** argv) {
   std::string profile, assets, now, script, screenshot;
   std::optional<int> language;
   std::optional<unsigned> seed;
-  bool fullscreen = false, windowed = false, version = false;
+  bool fullscreen = false, windowed = false, version = false, resetProfile = false, yes = false;
   cli.add_flag("--version", version, "Print the version and exit");
   cli.add_option("--profile", profile, "Folder of the player's profile (prefs.sqlite)");
   cli.add_option("--lang", language, "Device language number (10 English, 40 Chinese, 22 Japanese, 30 Russian, ...)");
@@ -25,6 +28,9 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "Save a PNG of the screen after start-up (or after the script), then exit");
   cli.add_option("--assets", assets, "Folder of the game's assets");
   cli.add_option("--seed", seed, "Seed of the random numbers (automation)");
+  auto* reset = cli.add_flag("--reset-profile", resetProfile,
+                             "Move the profile aside as a dated backup (after asking), then exit");
+  cli.add_flag("--yes", yes, "Do not ask before --reset-profile")->needs(reset);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -50,6 +56,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (resetProfile) {
+    const std::filesystem::path folder = profile.empty() ? platform::DefaultProfileDir() : std::filesystem::path(profile);
+    if (folder.empty()) {
+      std::fprintf(stderr, "zorvane: no folder for the player's profile; pass one with --profile DIR\n");
+      return 2;
+    }
+    const platform::DateTime now = options.now ? *options.now : platform::Clock([] { return 0.0; }).Now();
+    return app::ResetProfile(folder, now, yes, std::cin, std::cout, std::cerr);
+  }
+
   const bool automated = !script.empty() || !screenshot.empty();
   if (options.headless && !automated) {
     std::fprintf(stderr, "zorvane: --headless needs --script FILE or --screenshot PNG\n");

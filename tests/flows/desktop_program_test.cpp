@@ -67,4 +67,39 @@ TEST_F(DesktopProgram, EndingSignalsQuitAScriptInTheMiddleOfALongWaitAndCommitTh
   }
 }
 
+TEST_F(DesktopProgram, ResetProfileKeepsTheOldOneAsADatedBackupOnceConfirmed) {
+  const fs::path profile = dir / "profile";
+  const fs::path backup = profile / "prefs-2026-12-22_10-00-00.sqlite";
+  platform::OpenSqliteStore(profile / "prefs.sqlite")->SetInt("LocalData_Diamond", 321);
+  const std::string reset = "--profile '" + profile.string() + "' --now '2026-12-22 10:00:00' --reset-profile ";
+  Write(dir / "no.txt", "n\n");
+  Write(dir / "yes.txt", "yes\n");
+
+  struct Case { std::string input; int code; bool moved; };
+  for (const Case& c : {Case{"< '" + (dir / "no.txt").string() + "'", 1, false},
+                        Case{"< /dev/null", 1, false},  // no one to answer: no
+                        Case{"< '" + (dir / "yes.txt").string() + "'", 0, true}}) {
+    const testing_program::Result r = testing_program::RunGame(reset + c.input);
+    EXPECT_EQ(r.code, c.code) << c.input << "\n" << r.output;
+    EXPECT_EQ(fs::exists(backup), c.moved) << c.input;
+    EXPECT_NE(fs::exists(profile / "prefs.sqlite"), c.moved) << c.input;
+  }
+  EXPECT_EQ(platform::OpenSqliteStore(backup)->GetInt("LocalData_Diamond"), 321);
+
+  // Another reset in the same second does not overwrite the first backup.
+  platform::OpenSqliteStore(profile / "prefs.sqlite")->SetInt("LocalData_Diamond", 5);
+  EXPECT_EQ(testing_program::RunGame(reset + "--yes").code, 0);
+  EXPECT_EQ(platform::OpenSqliteStore(profile / "prefs-2026-12-22_10-00-00-2.sqlite")->GetInt("LocalData_Diamond"), 5);
+  EXPECT_EQ(platform::OpenSqliteStore(backup)->GetInt("LocalData_Diamond"), 321);
+
+  // Nothing to move is no failure; a running copy's profile is left alone.
+  EXPECT_EQ(testing_program::RunGame(reset + "--yes").code, 0);
+  auto running = platform::OpenSqliteStore(profile / "prefs.sqlite");
+  const testing_program::Result busy = testing_program::RunGame(reset + "--yes");
+  EXPECT_EQ(busy.code, 1);
+  EXPECT_NE(busy.output.find("in use by another running copy"), std::string::npos) << busy.output;
+  EXPECT_TRUE(fs::exists(profile / "prefs.sqlite"));
+  EXPECT_EQ(testing_program::RunGame("--yes").code, 2);  // --yes only goes with --reset-profile
+}
+
 }  // namespace
