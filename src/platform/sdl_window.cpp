@@ -151,8 +151,11 @@ class HeadlessWindow : public Window {
 class SdlWindow : public Window {
  public:
   explicit SdlWindow(const WindowOptions& o) {
-    // Wayland names the window after this; X11 takes the class from the program's name.
-    if (!o.appId.empty()) SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+    // The session matches the window to its menu entry by this name (a player's own setting wins).
+    if (!o.appId.empty()) {
+      SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", o.appId.c_str(), 0);
+      SDL_setenv("SDL_VIDEO_X11_WMCLASS", o.appId.c_str(), 0);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw WindowError(std::string("no display can be opened (") + SDL_GetError() +
                         "); run with --headless for automation, or start it in a desktop session");
