@@ -33,6 +33,14 @@ start() {
 }
 probe() { "$probe" find Zorvane "$@" || fail "window-probe $*"; }
 count() { grep -c "$1" game.log || true; }
+await() {  # until the game has said PATTERN N times (10 s at most: a loaded machine is slow)
+  tries=0
+  while [ "$(count "$1")" -lt "$2" ]; do
+    tries=$((tries + 1))
+    [ $tries -le 200 ] || return 1
+    sleep 0.05
+  done
+}
 stored() {  # the value of a profile key, as the game's own automation mode reads it
   printf 'prefs prefs.json\n' > prefs.txt
   zorvane --headless --profile "$out/profile" --script prefs.txt > /dev/null 2>&1 || fail "cannot read the profile"
@@ -49,14 +57,17 @@ probe resize 1920 1080 expect-size 1920 1080 sleep 0.8 shot wide-1920x1080.png
 probe resize 400 700 expect-size 400 700 sleep 0.8 shot narrow-400x700.png
 
 # Another window takes the focus, then the game's comes back; minimised, then restored.
-probe other sleep 0.8
-[ "$(count 'game paused')" = 1 ] || fail "losing the focus did not pause the game"
-probe focus sleep 0.8
-[ "$(count 'game continues')" = 1 ] || fail "the focus back did not resume the game"
-probe minimise sleep 0.8
-[ "$(count 'game paused')" = 2 ] || fail "minimising did not pause the game"
-probe restore sleep 0.8
-[ "$(count 'game continues')" = 2 ] || fail "restoring did not resume the game"
+"$probe" find Zorvane other sleep 60 &  # the other program's window lives as long as the probe
+other=$!
+await 'game paused' 1 || fail "losing the focus did not pause the game"
+probe focus
+await 'game continues' 1 || fail "the focus back did not resume the game"
+kill $other
+probe minimise
+await 'game paused' 2 || fail "minimising did not pause the game"
+probe restore
+await 'game continues' 2 || fail "restoring did not resume the game"
+[ "$(count 'game paused')" = 2 ] && [ "$(count 'game continues')" = 2 ] || fail "paused or resumed once too often"
 
 probe key F11 expect-size $screen_w $screen_h sleep 0.8 shot fullscreen.png
 probe key alt+Return expect-size 400 700

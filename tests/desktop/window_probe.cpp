@@ -22,6 +22,7 @@ namespace {
 
 Display* display = nullptr;
 Window target = 0;
+std::string targetTitle;
 
 [[noreturn]] void Fail(const std::string& what) {
   std::fprintf(stderr, "window-probe: %s\n", what.c_str());
@@ -82,6 +83,29 @@ void FocusAnother() {
 }
 
 void Sleep(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+bool Exists(Window w) {
+  XWindowAttributes a{};
+  return w && XGetWindowAttributes(display, w, &a);
+}
+
+// The one that stays: the same window found for half a second.
+void Find(const std::string& title) {
+  targetTitle = title;
+  target = 0;
+  int seen = 0;
+  for (int tries = 0; seen < 10 && tries < 400; ++tries, Sleep(0.05)) {
+    const Window w = FindByTitle(DefaultRootWindow(display), title);
+    seen = w && w == target ? seen + 1 : 0;
+    target = w;
+  }
+  if (seen < 10) Fail("no window \"" + title + "\" that stays");
+}
+
+// SDL may make its window anew (for its renderer) after it first shows: follow it.
+void KeepTarget() {
+  if (!Exists(target)) Find(targetTitle);
+}
 
 void SendKeyEvent(KeySym sym, int type, unsigned state) {
   XKeyEvent e{};
@@ -163,6 +187,7 @@ void ExpectIcon() {
     if (data) XFree(data);
     data = nullptr;
     if (tries == 100) Fail("the window has no icon");
+    KeepTarget();
   }
   const long* size = reinterpret_cast<long*>(data);
   std::printf("icon %ld x %ld\n", size[0], size[1]);
@@ -191,7 +216,10 @@ int main(int argc, char** argv) {
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& step = args[i];
-    if (step != "find" && step != "sleep" && step != "manager" && !target) Fail(step + " before find");
+    if (step != "find" && step != "sleep" && step != "manager") {
+      if (!target) Fail(step + " before find");
+      KeepTarget();
+    }
     if (step == "manager") {
       const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
       for (int tries = 0;; ++tries, Sleep(0.05)) {
@@ -206,15 +234,7 @@ int main(int argc, char** argv) {
         if (tries == 200) Fail("no window manager came up");
       }
     } else if (step == "find") {
-      const std::string title = i + 1 < args.size() ? args[++i] : "";
-      // The one that stays: the same window found shown for half a second.
-      int seen = 0;
-      for (int tries = 0; seen < 10 && tries < 400; ++tries, Sleep(0.05)) {
-        const Window w = FindByTitle(DefaultRootWindow(display), title);
-        seen = w && w == target ? seen + 1 : 0;
-        target = w;
-      }
-      if (seen < 10) Fail("no window \"" + title + "\" that stays");
+      Find(i + 1 < args.size() ? args[++i] : "");
     } else if (step == "focus") {
       AskManager("_NET_ACTIVE_WINDOW", 2, CurrentTime);
     } else if (step == "other") {
