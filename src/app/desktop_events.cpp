@@ -27,6 +27,11 @@ engine::Vec2 Application::WindowPointToCanvas(float x, float y) const {
 }
 
 void Application::HandleEvent(const SDL_Event& ev) {
+  // A press or a key is the player back at the window: SDL may say so a moment after it.
+  if (ev.type == SDL_MOUSEBUTTONDOWN || ev.type == SDL_KEYDOWN) {
+    focused_ = true;
+    UpdatePaused();
+  }
   switch (ev.type) {
     case SDL_QUIT:
       quitRequested_ = true;
