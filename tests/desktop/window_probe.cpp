@@ -1,5 +1,6 @@
 // window-probe: drives a real X11 window from outside as a window manager and a player would.
 // Steps run in order: manager (wait for a window manager) | find TITLE | focus | other | minimise | restore | resize W H | key NAME |
+// click X Y | wheel X Y NOTCHES (window pixels; notches > 0 towards the player) |
 // close | shot FILE.png | sleep S | expect-size W H | expect-icon | expect-class NAME. Asks go
 // through the window manager, as a taskbar's would.
 #include <X11/Xatom.h>
@@ -131,6 +132,34 @@ void SendKey(const std::string& name) {
   XFlush(display);
 }
 
+// Button 1 pressed and released, or the wheel's buttons 4 (away) and 5 (towards the player).
+void SendButton(int x, int y, unsigned button) {
+  // SDL takes a button's place from the last motion, as a real pointer gets there first.
+  XMotionEvent m{};
+  m.type = MotionNotify;
+  m.display = display;
+  m.window = target;
+  m.root = DefaultRootWindow(display);
+  m.same_screen = True;
+  m.x = x;
+  m.y = y;
+  XSendEvent(display, target, True, PointerMotionMask, reinterpret_cast<XEvent*>(&m));
+  XButtonEvent e{};
+  e.display = display;
+  e.window = target;
+  e.root = DefaultRootWindow(display);
+  e.same_screen = True;
+  e.x = x;
+  e.y = y;
+  e.button = button;
+  for (int type : {ButtonPress, ButtonRelease}) {
+    e.type = type;
+    e.state = type == ButtonRelease ? (Button1Mask << (button - 1)) : 0;
+    XSendEvent(display, target, True, ButtonPressMask | ButtonReleaseMask, reinterpret_cast<XEvent*>(&e));
+  }
+  XFlush(display);
+}
+
 void Close() {
   XEvent e{};
   e.xclient.type = ClientMessage;
@@ -249,6 +278,14 @@ int main(int argc, char** argv) {
       i += 2;
     } else if (step == "key") {
       SendKey(i + 1 < args.size() ? args[++i] : "");
+    } else if (step == "click") {
+      SendButton(static_cast<int>(number(i + 1)), static_cast<int>(number(i + 2)), Button1);
+      i += 2;
+    } else if (step == "wheel") {
+      const int notches = static_cast<int>(number(i + 3));
+      for (int n = 0; n < std::abs(notches); ++n)
+        SendButton(static_cast<int>(number(i + 1)), static_cast<int>(number(i + 2)), notches > 0 ? Button5 : Button4);
+      i += 3;
     } else if (step == "close") {
       Close();
     } else if (step == "shot") {
