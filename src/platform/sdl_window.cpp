@@ -227,8 +227,9 @@ class SdlWindow : public Window {
  private:
   static constexpr int kMinWidth = 180, kMinHeight = 320;
 
-  // The remembered place when most of the title bar's height lies on a display, else centred;
-  // a size larger than that display's usable area shrinks to it.
+  // The remembered place when at least half a title bar's height and 64 points of its width lie
+  // on a display, else centred on the first one; a size larger than the display's usable area
+  // shrinks to it. Real coordinates, so that a window started in full screen has a place to keep.
   static WindowGeometry PlaceOnDisplay(const WindowOptions& o) {
     WindowGeometry g{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), o.width, o.height};
     int display = 0;
@@ -251,6 +252,9 @@ class SdlWindow : public Window {
     if (placed) {
       g.x = *o.x;
       g.y = *o.y;
+    } else if (SDL_Rect usable; SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+      g.x = usable.x + (usable.w - g.width) / 2;
+      g.y = usable.y + (usable.h - g.height) / 2;
     }
     return g;
   }
