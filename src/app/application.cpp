@@ -25,12 +25,19 @@
 #include "platform/settings_store.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "app/signals.h"
 #include "app/system.h"
+#include "app/window_state.h"
+#include "platform/svg.h"
 
 namespace app {
 
 namespace {
 constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
+// The name the desktop knows the program by: its .desktop entry, icon and metadata files.
+constexpr const char* kDesktopId = "com.zorvane.puzzles";
+constexpr const char* kWindowIcon = "Textures/app/icon";
+constexpr int kWindowIconPixels = 128;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -70,6 +77,11 @@ Application::Application(const Options& options) : options_(options) {
     startup_.push_back({name, MillisecondsSince(phaseStart)});
     phaseStart = std::chrono::steady_clock::now();
   };
+  if (options_.catchSignals) {
+    // Ours, not SDL's: SDL would only queue a quit event, which a script never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    CatchEndingSignals();
+  }
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) throw FatalError(std::string("SDL: ") + SDL_GetError());
   // A fixed seed replays a run exactly; otherwise every start deals differently.
   engine::Random::Seed(options_.seed ? *options_.seed : std::random_device{}());
@@ -97,10 +109,12 @@ Application::Application(const Options& options) : options_(options) {
 
   platform::WindowOptions wo;
   wo.headless = options_.headless;
-  wo.fullscreen = options_.fullscreen;
+  wo.appId = kDesktopId;
   if (wo.headless) {
     wo.width = kCanvasPixelsW;
     wo.height = kCanvasPixelsH;
+  } else {
+    RecallWindow(*store_, options_.fullscreen, &wo);
   }
   try {
     window_ = platform::OpenWindow(wo);
@@ -114,6 +128,7 @@ Application::Application(const Options& options) : options_(options) {
 
   resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
   resources_->SetRenderer(&window_->GetRenderer());
+  if (!options_.headless) SetWindowIcon();
   resources_->SetFonts(text_.get());
 
   engine::Services services;
@@ -159,6 +174,29 @@ Application::~Application() {
   SDL_Quit();
 }
 
+void Application::SetWindowIcon() {
+  // The desktop shows the entry's icon anyway: a broken one here is said, not fatal.
+  std::string error;
+  platform::Bitmap icon;
+  try {
+    icon = platform::RasterizeSvg(resources_->LoadText(kWindowIcon), kWindowIconPixels, kWindowIconPixels, &error);
+  } catch (const engine::AssetError& e) {
+    error = e.what();
+  }
+  if (icon.Empty()) std::fprintf(stderr, "zorvane: no window icon: %s\n", error.c_str());
+  window_->SetIcon(icon);
+}
+
+bool Application::QuitRequested() const { return quitRequested_ || (options_.catchSignals && EndingSignal() != 0); }
+
+void Application::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  audio_->SetPaused(paused);
+  engine_->BroadcastPause(paused);
+  store_->Commit();
+}
+
 void Application::Shutdown() {
   if (shutDown_ || !engine_) return;
   shutDown_ = true;
@@ -170,7 +208,7 @@ void Application::Frame(float dt) {
   auto start = std::chrono::steady_clock::now();
   frameTimes_ = {};
   try {
-    engine_->Step(dt);
+    if (!paused_) engine_->Step(dt);
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
@@ -182,7 +220,7 @@ void Application::Frame(float dt) {
 
 void Application::Advance(double seconds) {
   const long frames = std::lround(seconds / kFrameTime);
-  for (long i = 0; i < frames && !quitRequested_; ++i) {
+  for (long i = 0; i < frames && !QuitRequested(); ++i) {
     virtualTime_ += kFrameTime;
     Frame(static_cast<float>(kFrameTime));
     if (options_.drawEveryFrame && engine_->NeedsRedraw()) Draw();
@@ -295,48 +333,13 @@ void Application::Screenshot(const std::filesystem::path& png) {
 int Application::Run() {
   Uint64 last = SDL_GetPerformanceCounter();
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-  bool paused = false;
-  while (!quitRequested_) {
+  while (!QuitRequested()) {
+    const bool wasPaused = paused_;
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
-      switch (ev.type) {
-        case SDL_QUIT:
-          quitRequested_ = true;
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-        case SDL_MOUSEMOTION: {
-          if (ev.type != SDL_MOUSEMOTION && ev.button.button != SDL_BUTTON_LEFT) break;
-          float x = ev.type == SDL_MOUSEMOTION ? ev.motion.x : ev.button.x;
-          float y = ev.type == SDL_MOUSEMOTION ? ev.motion.y : ev.button.y;
-          window_->PointsToPixels(&x, &y);
-          platform::Renderer& r = window_->GetRenderer();
-          const engine::Vec2 p = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight()).ToCanvas({x, y});
-          if (ev.type == SDL_MOUSEBUTTONDOWN) PointerDown(p);
-          else if (ev.type == SDL_MOUSEBUTTONUP) PointerUp(p);
-          else PointerMove(p);
-          break;
-        }
-        case SDL_KEYDOWN:
-          if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
-            engine_->GetInput().Back();
-          break;
-        case SDL_WINDOWEVENT:
-          if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused) {
-            paused = true;
-            engine_->BroadcastPause(true);
-            store_->Commit();
-          } else if ((ev.window.event == SDL_WINDOWEVENT_RESTORED || ev.window.event == SDL_WINDOWEVENT_SHOWN) && paused) {
-            paused = false;
-            engine_->BroadcastPause(false);
-          } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED) {
-            RedrawWhole();
-          }
-          break;
-        default:
-          break;
-      }
-    }
+    // In the background nothing moves: sleep until the window is touched again.
+    if (paused_ && SDL_WaitEventTimeout(&ev, 250)) HandleEvent(ev);
+    while (SDL_PollEvent(&ev)) HandleEvent(ev);
+    if (wasPaused && !paused_) last = SDL_GetPerformanceCounter();  // the time away is no frame time
     const Uint64 now = SDL_GetPerformanceCounter();
     const double dt = std::min((now - last) / freq, 0.1);
     last = now;
@@ -351,6 +354,7 @@ int Application::Run() {
     const double spent = (SDL_GetPerformanceCounter() - now) / freq;
     if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
   }
+  RememberWindow(*store_, *window_);
   Shutdown();
   return 0;
 }

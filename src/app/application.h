@@ -9,6 +9,8 @@
 #include "engine/math.h"
 #include "platform/clock.h"
 
+union SDL_Event;
+
 namespace platform {
 class Audio;
 class SettingsStore;
@@ -30,7 +32,8 @@ struct Options {
   std::filesystem::path profile;          // folder of prefs.sqlite; empty: the user's data folder
   bool memoryStore = false;               // keep the profile in memory only (tests)
   bool headless = false;
-  bool fullscreen = false;
+  std::optional<bool> fullscreen;         // unset: as the player left it last time
+  bool catchSignals = false;              // SIGTERM, SIGINT, SIGHUP quit like the window's close
   std::optional<int> language;            // device language number override
   std::optional<platform::DateTime> now;  // wall clock override
   bool virtualTime = false;               // time advances only through Advance()
@@ -93,8 +96,14 @@ class Application {
   // Draws the current scene to the window, as the frame loop does when something changed.
   void DrawFrame() { Draw(); }
   void SetClock(const platform::DateTime& now);
-  bool QuitRequested() const { return quitRequested_; }
+  // The game asked to quit, the window was closed, or an ending signal came (with catchSignals).
+  bool QuitRequested() const;
   void RequestQuit() { quitRequested_ = true; }
+  // The phone's pause: the window went to the background (focus lost, minimised) or came back.
+  // While paused nothing in the game moves (no frame steps: its clock, tweens, the boards'
+  // timers and slides stand still) and the sound is held.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
 
   const FrameTimes& LastFrameTimes() const { return frameTimes_; }
@@ -110,11 +119,19 @@ class Application {
   // The next frame is drawn whole (the window was exposed or resized).
   void RedrawWhole();
   void Shutdown();
+  // Desktop input and window events of the frame loop (desktop_events.cpp).
+  void HandleEvent(const SDL_Event& event);
+  engine::Vec2 WindowPointToCanvas(float x, float y) const;
+  void ToggleFullscreen();
+  void SetWindowIcon();
+  void UpdatePaused();
 
   Options options_;
   double virtualTime_ = 0;
   bool quitRequested_ = false;
   bool shutDown_ = false;
+  bool paused_ = false;
+  bool focused_ = true, minimised_ = false;  // the window's state, which decides paused_
   std::string lastUrl_;
   FrameTimes frameTimes_;
   std::vector<StartupPhase> startup_;

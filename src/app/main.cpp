@@ -1,10 +1,14 @@
 // Entry point of the zorvane program: command line, then the game or an automation run.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <iostream>
 
 #include "app/application.h"
+#include "app/profile_reset.h"
 #include "app/script.h"
+#include "app/signals.h"
 #include "engine/errors.h"
+#include "platform/paths.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Zorvane: three puzzle games in one collection.", "zorvane"};
@@ -12,7 +16,7 @@ int main(int argc, char** argv) {
   std::string profile, assets, now, script, screenshot;
   std::optional<int> language;
   std::optional<unsigned> seed;
-  bool fullscreen = false, windowed = false, version = false;
+  bool fullscreen = false, windowed = false, version = false, resetProfile = false, yes = false;
   cli.add_flag("--version", version, "Print the version and exit");
   cli.add_option("--profile", profile, "Folder of the player's profile (prefs.sqlite)");
   cli.add_option("--lang", language, "Device language number (10 English, 40 Chinese, 22 Japanese, 30 Russian, ...)");
@@ -27,6 +31,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--whole-frames", options.wholeFrames, "Draw every frame whole, not only what changed (checks)");
   cli.add_flag("--draw-every-frame", options.drawEveryFrame,
                "Automation: draw every frame that changed, as the window does, not only the shots");
+  auto* reset = cli.add_flag("--reset-profile", resetProfile,
+                             "Move the profile aside as a dated backup (after asking), then exit");
+  cli.add_flag("--yes", yes, "Do not ask before --reset-profile")->needs(reset);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -39,7 +46,8 @@ int main(int argc, char** argv) {
     std::printf("zorvane %s\n", ZORVANE_VERSION);
     return 0;
   }
-  options.fullscreen = fullscreen && !windowed;
+  if (fullscreen || windowed) options.fullscreen = fullscreen;
+  options.catchSignals = true;
   options.profile = profile;
   options.assets = assets;
   options.language = language;
@@ -51,6 +59,16 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  if (resetProfile) {
+    const std::filesystem::path folder = profile.empty() ? platform::DefaultProfileDir() : std::filesystem::path(profile);
+    if (folder.empty()) {
+      std::fprintf(stderr, "zorvane: no folder for the player's profile; pass one with --profile DIR\n");
+      return 2;
+    }
+    const platform::DateTime now = options.now ? *options.now : platform::Clock([] { return 0.0; }).Now();
+    return app::ResetProfile(folder, now, yes, std::cin, std::cout, std::cerr);
+  }
+
   const bool automated = !script.empty() || !screenshot.empty();
   if (options.headless && !automated) {
     std::fprintf(stderr, "zorvane: --headless needs --script FILE or --screenshot PNG\n");
@@ -71,7 +89,8 @@ int main(int argc, char** argv) {
     if (!automated) return game.Run();
     if (!script.empty()) app::RunScript(game, steps, script);
     else game.Advance(2.0);  // past the logos, onto the main screen
-    if (!screenshot.empty()) game.Screenshot(screenshot);
+    // Ended from outside (log-out, Ctrl+C): a normal quit, without the work that was still to come.
+    if (!screenshot.empty() && !app::EndingSignal()) game.Screenshot(screenshot);
     return 0;
   } catch (const app::ScriptFailure& e) {
     std::fprintf(stderr, "zorvane: %s\n", e.what());

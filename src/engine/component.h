@@ -33,6 +33,9 @@ class PointerHandler {
   virtual void OnBeginDrag(const PointerEvent&) {}
   virtual void OnDrag(const PointerEvent&) {}
   virtual void OnEndDrag(const PointerEvent&) {}
+  // A mouse wheel turned over this node: `notches` y > 0 away from the player, x > 0 to the
+  // right. True when taken; otherwise the nodes above it are asked.
+  virtual bool OnScroll(const PointerEvent&, Vec2 /*notches*/) { return false; }
 };
 
 class Component {

@@ -186,7 +186,12 @@ void Engine::BroadcastQuit() {
 }
 
 void Engine::Draw(DrawList& list) {
+  // Letterboxed: a window of another shape shows plain bars beside the canvas, not the pages
+  // and carousel cards waiting off its edges.
+  constexpr Vec2 half{CanvasView::kWidth / 2, CanvasView::kHeight / 2};
+  list.PushClip({-half.x, -half.y}, half);
   if (scene_) DrawNode(scene_.get(), list);
+  list.PopClip();
   drawnRevision_ = Node::Revision();
 }
 

@@ -98,6 +98,16 @@ void Input::PointerUp(Vec2 p) {
   pressNode_ = clickNode_ = dragNode_ = downNode_ = nullptr;
 }
 
+void Input::Scroll(Vec2 p, Vec2 notches) {
+  if (pressed_) return;
+  const PointerEvent e{p, p, {0, 0}};
+  for (Node* n = HitTest(p); n; n = n->Parent())
+    for (auto& c : n->Components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (h && c->Enabled() && h->OnScroll(e, notches)) return;
+    }
+}
+
 void Input::Back() {
   auto copy = backListeners_;
   for (size_t i = copy.size(); i-- > 0;)

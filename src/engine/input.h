@@ -21,6 +21,8 @@ class Input {
   void PointerMove(Vec2 canvas);
   void PointerUp(Vec2 canvas);
   void Back();
+  // A mouse wheel at a canvas point; ignored while the pointer is held down.
+  void Scroll(Vec2 canvas, Vec2 notches);
   bool Pressed() const { return pressed_; }
 
   // The back key goes to the most recently added listener that returns true.

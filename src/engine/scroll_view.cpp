@@ -21,6 +21,7 @@ void ScrollView::Load(const nlohmann::json& j) {
   clip_ = props::Bool(j, "clip", clip_);
   elasticity_ = props::Float(j, "elasticity", elasticity_);
   decelerationRate_ = props::Float(j, "decelerationRate", decelerationRate_);
+  wheelStep_ = props::Float(j, "wheelStep", wheelStep_);
 }
 
 void ScrollView::Limits(float* lo, float* hi) const {
@@ -77,6 +78,22 @@ void ScrollView::OnDrag(const PointerEvent& e) {
 }
 
 void ScrollView::OnEndDrag(const PointerEvent&) { dragging_ = false; }
+
+bool ScrollView::OnScroll(const PointerEvent&, Vec2 notches) {
+  Node* c = Content();
+  float lo, hi;
+  Limits(&lo, &hi);
+  if (!c || hi - lo < 1e-3f) return false;  // nothing to scroll: a view around it may be
+  // Turning the wheel towards the player shows what lies further down (or on, to the right);
+  // a horizontal list takes the plain wheel too.
+  const float along = vertical_ ? -notches.y : (notches.x != 0 ? -notches.x : notches.y);
+  Vec2 p = c->Position();
+  float& v = vertical_ ? p.y : p.x;
+  v = std::clamp(v + along * wheelStep_, lo, hi);
+  c->SetPosition(p);
+  velocity_ = 0;
+  return true;
+}
 
 void ScrollView::Update(float dt) {
   Node* c = Content();

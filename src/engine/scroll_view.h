@@ -27,6 +27,7 @@ class ScrollView : public Component, public PointerHandler {
   void OnBeginDrag(const PointerEvent&) override;
   void OnDrag(const PointerEvent&) override;
   void OnEndDrag(const PointerEvent&) override;
+  bool OnScroll(const PointerEvent&, Vec2 notches) override;
 
  private:
   // Allowed range of the content's position along the scroll axis.
@@ -38,6 +39,7 @@ class ScrollView : public Component, public PointerHandler {
   bool clip_ = true;
   float elasticity_ = 0.1f;
   float decelerationRate_ = 0.135f;
+  float wheelStep_ = 120;  // canvas units per wheel notch
   bool dragging_ = false;
   float velocity_ = 0;
 };

@@ -16,6 +16,8 @@ class Audio {
   virtual void SetMusicMuted(bool muted) = 0;
   virtual void PlayEffect(const std::filesystem::path& file) = 0;
   virtual void SetEffectsMuted(bool muted) = 0;
+  // Holds the music where it is and silences effects while the game is in the background.
+  virtual void SetPaused(bool paused) = 0;
   virtual bool HasDevice() const = 0;  // false when playing into the silent fallback
   virtual std::string CurrentMusic() const = 0;
 };

@@ -86,7 +86,7 @@ class MixerAudio : public Audio {
       currentMusic_ = name;
       return;
     }
-    if (music_ && name == currentMusic_ && Mix_PlayingMusic()) return;
+    if (music_ && name == currentMusic_ && (Mix_PlayingMusic() || Mix_PausedMusic())) return;
     if (!music_ || name != currentMusic_) {
       Mix_HaltMusic();
       if (music_) Mix_FreeMusic(music_);
@@ -100,6 +100,7 @@ class MixerAudio : public Audio {
     Mix_VolumeMusic(musicMuted_ ? 0 : MIX_MAX_VOLUME);
     // SDL_mixer counts plays, not repeats: -1 loops for ever, 1 plays once.
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) Warn(file);
+    if (paused_) Mix_PauseMusic();
   }
 
   void StopMusic() override {
@@ -117,7 +118,7 @@ class MixerAudio : public Audio {
   }
 
   void PlayEffect(const std::filesystem::path& file) override {
-    if (!opened_ || effectsMuted_) return;
+    if (!opened_ || effectsMuted_ || paused_) return;
     Mix_Chunk* chunk = FindOrLoad(file);
     if (!chunk) return;
     if (Mix_PlayChannel(-1, chunk, 0) >= 0) return;
@@ -128,6 +129,19 @@ class MixerAudio : public Audio {
   void SetEffectsMuted(bool muted) override {
     effectsMuted_ = muted;
     if (muted && opened_) Mix_HaltChannel(-1);
+  }
+
+  void SetPaused(bool paused) override {
+    if (paused == paused_) return;
+    paused_ = paused;
+    if (!opened_) return;
+    if (paused) {
+      Mix_PauseMusic();
+      Mix_Pause(-1);
+    } else {
+      Mix_ResumeMusic();
+      Mix_Resume(-1);
+    }
   }
 
   bool HasDevice() const override { return hasDevice_; }
@@ -184,6 +198,7 @@ class MixerAudio : public Audio {
   bool hasDevice_ = false;
   bool musicMuted_ = false;
   bool effectsMuted_ = false;
+  bool paused_ = false;
 };
 
 }  // namespace

@@ -55,5 +55,9 @@ std::unique_ptr<SettingsStore> MakeMemoryStore();
 // Opens (creating when absent) "prefs.sqlite"-style store at `file`. Throws StoreError with a
 // message naming the file when it cannot be opened, is not a store, or is not writable.
 std::unique_ptr<SettingsStore> OpenSqliteStore(const std::filesystem::path& file);
+// Renames the store at `file` with its journal files to `backup` (a new name in the same folder),
+// whole, even when it is damaged. Throws StoreError, changing nothing, while a running copy
+// holds the profile.
+void MoveStoreAside(const std::filesystem::path& file, const std::filesystem::path& backup);
 
 }  // namespace platform

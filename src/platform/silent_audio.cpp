@@ -37,7 +37,7 @@ void SilentAudio::PlayMusic(const std::filesystem::path& file, bool loop) {
 void SilentAudio::StopMusic() { music_.clear(); }
 
 void SilentAudio::PlayEffect(const std::filesystem::path& file) {
-  if (effectsMuted_) return;
+  if (effectsMuted_ || paused_) return;
   ++effectsPlayed_;
   lastEffect_ = file.string();
 }

@@ -19,12 +19,14 @@ class SilentAudio : public Audio {
   void SetMusicMuted(bool muted) override { musicMuted_ = muted; }
   void PlayEffect(const std::filesystem::path& file) override;
   void SetEffectsMuted(bool muted) override { effectsMuted_ = muted; }
+  void SetPaused(bool paused) override { paused_ = paused; }
   bool HasDevice() const override { return false; }
   std::string CurrentMusic() const override { return music_; }
 
   bool MusicLooping() const { return loop_; }
   bool MusicMuted() const { return musicMuted_; }
   bool EffectsMuted() const { return effectsMuted_; }
+  bool Paused() const { return paused_; }
   // Effects that would have been heard (muted ones are not counted).
   int EffectsPlayed() const { return effectsPlayed_; }
   std::string LastEffect() const { return lastEffect_; }
@@ -37,6 +39,7 @@ class SilentAudio : public Audio {
   bool loop_ = false;
   bool musicMuted_ = false;
   bool effectsMuted_ = false;
+  bool paused_ = false;
   int effectsPlayed_ = 0;
 };
 

@@ -65,6 +65,28 @@ std::string ColumnText(sqlite3_stmt* s, int col) {
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, col))) : std::string();
 }
 
+// One running copy per profile: an exclusive lock on the profile's folder. The system drops it
+// when the process ends, however it ends, so a killed game never leaves its profile locked. (A
+// lock on the folder, not the file: SQLite's own locks on the file would go with any other
+// descriptor of it that is closed.) The descriptor, or -1 with `problem` said.
+int LockProfileFolder(const std::filesystem::path& folder, std::string* problem) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    *problem = "cannot open its folder " + folder.string() + " (" + std::strerror(errno) + ")";
+    return -1;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  const int why = errno;
+  ::close(fd);
+  *problem = why == EWOULDBLOCK ? "is in use by another running copy of the game; close it first"
+                                : std::string("cannot be locked (") + std::strerror(why) + ")";
+  return -1;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
 // A 64-bit integer from an older or edited file, held at the ends of our range rather than cut.
 int Saturated(sqlite3_int64 v) {
   return static_cast<int>(std::clamp<sqlite3_int64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -136,7 +158,7 @@ class SqliteStore final : public MemoryStore {
     if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     if (ec) Fail("cannot create folder " + file.parent_path().string() + " (" + ec.message() + ")");
     if (std::filesystem::is_directory(file, ec)) Fail("is a folder, not a file");
-    HoldProfile(file.has_parent_path() ? file.parent_path() : std::filesystem::path("."));
+    HoldProfile(FolderOf(file));
     int rc = sqlite3_open_v2(name_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
@@ -148,19 +170,11 @@ class SqliteStore final : public MemoryStore {
     sqlite3_busy_timeout(db_, 250);
   }
 
-  // One running copy per profile: an exclusive lock on the profile's folder for the store's whole
-  // life. The system drops it when the process ends, however it ends, so a killed game never
-  // leaves its profile locked. (A lock on the folder, not the file: SQLite's own locks on the
-  // file would go with any other descriptor of it that is closed.)
+  // Held for the store's whole life.
   void HoldProfile(const std::filesystem::path& folder) {
-    lock_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock_ < 0) Fail("cannot open its folder " + folder.string() + " (" + std::strerror(errno) + ")");
-    if (::flock(lock_, LOCK_EX | LOCK_NB) == 0) return;
-    const int why = errno;
-    ::close(lock_);
-    lock_ = -1;
-    if (why == EWOULDBLOCK) Fail("is in use by another running copy of the game; close it first");
-    Fail(std::string("cannot be locked (") + std::strerror(why) + ")");
+    std::string problem;
+    lock_ = LockProfileFolder(folder, &problem);
+    if (lock_ < 0) Fail(problem);
   }
 
   // Every check here only reads or rolls back, so a file that fails one is left exactly as it was.
@@ -311,6 +325,26 @@ class SqliteStore final : public MemoryStore {
 
 std::unique_ptr<SettingsStore> OpenSqliteStore(const std::filesystem::path& file) {
   return std::make_unique<SqliteStore>(file);
+}
+
+void MoveStoreAside(const std::filesystem::path& file, const std::filesystem::path& backup) {
+  auto fail = [&](const std::string& problem) { throw StoreError("settings store " + file.string() + ": " + problem); };
+  std::string problem;
+  const int lock = LockProfileFolder(FolderOf(file), &problem);
+  if (lock < 0) fail(problem);
+  // The journal goes first: a database left without it is at worst a little older, while a
+  // journal left behind would be replayed into the fresh profile.
+  std::error_code ec;
+  for (const char* part : {"-wal", "-shm", ""}) {
+    const std::filesystem::path from = file.string() + part;
+    if (!std::filesystem::exists(from, ec)) continue;
+    std::filesystem::rename(from, backup.string() + part, ec);
+    if (ec) {
+      ::close(lock);
+      fail("cannot be moved to " + backup.string() + " (" + ec.message() + ")");
+    }
+  }
+  ::close(lock);
 }
 
 }  // namespace platform

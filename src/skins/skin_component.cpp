@@ -120,8 +120,9 @@ void SkinComponent::ApplyColor(size_t skin) {
   if (skin >= m_colors.size()) return;
   engine::Node* node = GetNode();
   const engine::Color& colour = m_colors[skin];
-  if (node->GetComponent<engine::Image>()) Tint(node, colour);
   auto* rect = node->GetComponent<engine::RoundedRect>();
+  // A node with no picture of its own is tinted too: the scene's colour fills the window's bars.
+  if (node->GetComponent<engine::Image>() || !rect) Tint(node, colour);
   if (!rect) return;
   engine::RoundedRectStyle style = rect->Style();
   style.fill = colour;

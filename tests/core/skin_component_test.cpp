@@ -63,13 +63,16 @@ TEST_F(SkinComponentTest, FollowsTheSkinInUseAtCreationAndOnEveryChange) {
     {"name": "flat", "components": [{"type": "RoundedRect", "fill": "#123456", "fillBottom": "#654321"},
       {"type": "SkinComponent", "m_isColor": true, "m_colors": ["#FF6B6B", "#FF4FA3"]}]},
     {"name": "bg", "components": [{"type": "Image", "sprite": "Textures/plain"},
-      {"type": "SkinComponent", "m_isSprite": true, "m_palette": "background"}]}
+      {"type": "SkinComponent", "m_isSprite": true, "m_palette": "background"}]},
+    {"name": "bars", "components": [
+      {"type": "SkinComponent", "m_isColor": true, "m_colors": ["#FFE1D6", "#2A1B4D"]}]}
   ]})");
   engine::Node* label = root->Find("label");
   engine::Node* tint = root->Find("tint");
   engine::Node* panel = root->Find("panel");
   engine::Node* flat = root->Find("flat");
   engine::Node* bg = root->Find("bg");
+  engine::Node* bars = root->Find("bars");
 
   auto expectSkin = [&](int s) {
     SCOPED_TRACE("skin " + std::to_string(s));
@@ -85,6 +88,8 @@ TEST_F(SkinComponentTest, FollowsTheSkinInUseAtCreationAndOnEveryChange) {
     EXPECT_EQ(Fill(flat), Hex(s == 1 ? "#FF6B6B" : "#FF4FA3"));
     EXPECT_FALSE(flat->GetComponent<engine::RoundedRect>()->Style().gradient);
     EXPECT_EQ(Sprite(bg), s == 1 ? "Textures/day" : "Textures/night");
+    // A node without a picture (a scene, whose colour fills the window beside the canvas).
+    EXPECT_EQ(bars->GetColor(), Hex(s == 1 ? "#FFE1D6" : "#2A1B4D"));
   };
   expectSkin(1);
   GM::GetInstance().SetLocalSkinID(2);

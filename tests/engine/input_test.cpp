@@ -139,6 +139,34 @@ TEST_F(InputTest, DraggingAButtonInsideAScrollViewScrollsInsteadOfClicking) {
   EXPECT_EQ(clicks["item"], 1);
 }
 
+TEST_F(InputTest, TheWheelScrollsTheListUnderThePointerWithinItsEnds) {
+  Node* view = Child(scene, "view", {0, 0}, {400, 400});
+  view->AddComponent<ScrollView>();  // 120 units a notch
+  Node* content = Child(view, "content", {0, 200}, {400, 1000});
+  content->SetPivot({0.5f, 1});
+  MakeButton(content, "item", {0, -100}, {300, 80});
+
+  input.Scroll({0, 100}, {0, -1});  // towards the player: further down the list
+  EXPECT_EQ(content->Position().y, 320);
+  input.Scroll({0, 100}, {0, -10});  // held at the last item, without an elastic overshoot
+  EXPECT_EQ(content->Position().y, 800);
+  input.Scroll({0, 100}, {0, 2.5f});  // smooth wheels turn in fractions
+  EXPECT_EQ(content->Position().y, 500);
+  input.Scroll({300, 0}, {0, 1});  // beside the list
+  EXPECT_EQ(content->Position().y, 500);
+
+  input.PointerDown({0, 0});  // not in the middle of a drag
+  input.Scroll({0, 0}, {0, 1});
+  input.PointerUp({0, 0});
+  EXPECT_EQ(content->Position().y, 500);
+
+  Node* mask = Child(scene, "mask", {0, 0}, {720, 1280});  // a dialog's dimming mask
+  mask->AddComponent<Image>()->SetRaycastTarget(true);
+  input.Scroll({0, 0}, {0, 1});
+  EXPECT_EQ(content->Position().y, 500);
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(InputTest, ARaycastTargetImageBlocksTheButtonBeneath) {
   MakeButton(scene, "b", {0, 0});
   Node* mask = Child(scene, "mask", {0, 0}, {720, 1280});

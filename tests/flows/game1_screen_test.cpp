@@ -9,6 +9,7 @@
 
 #include "core/gm.h"
 #include "core/language.h"
+#include "engine/engine.h"
 #include "engine/node.h"
 #include "engine/text.h"
 #include "flows/harness.h"
@@ -20,6 +21,7 @@
 #include "game1/game1_data_loader.h"
 #include "game1/game1_manager.h"
 #include "platform/settings_store.h"
+#include "platform/silent_audio.h"
 #include "rewards/task_data.h"
 #include "shell/dialog_manager.h"
 #include "shell/game.h"
@@ -456,6 +458,27 @@ TEST_F(Game1Screen, WithOnePieceLeftTheTipOffersTheBombAfterThirtyIdleSeconds) {
   TopDialog()->GetComponent<G1Dialog>()->OnClickADS();
   Wait(0.5);
   EXPECT_EQ(model->CurPropId(), 1);
+}
+
+TEST_F(Game1Screen, AWindowInTheBackgroundHoldsTheIdleTipAndTheSound) {
+  Open();
+  SetBoard(kCalm, {1});
+  auto* audio = dynamic_cast<platform::SilentAudio*>(game->GetEngine().GetServices().audio);
+  ASSERT_NE(audio, nullptr);
+  Wait(20.0);
+  game->SetPaused(true);  // focus lost or minimised
+  EXPECT_TRUE(audio->Paused());
+  const int effects = audio->EffectsPlayed();
+  Wait(120.0);
+  EXPECT_EQ(TopDialog(), nullptr);
+  EXPECT_EQ(audio->EffectsPlayed(), effects);
+  game->SetPaused(false);
+  EXPECT_FALSE(audio->Paused());
+  Wait(9.5);  // the ten seconds that were left
+  EXPECT_EQ(TopDialog(), nullptr);
+  Wait(1.0);
+  ASSERT_NE(TopDialog(), nullptr);
+  EXPECT_NE(TopDialog()->GetComponent<G1Dialog>(), nullptr);
 }
 
 TEST_F(Game1Screen, ReturnPausesAndHomeLeavesTheGameWhileRestartDealsANewOne) {
