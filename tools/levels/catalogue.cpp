@@ -26,10 +26,10 @@ int Award(int categoryIndex, int position) { return 20 + 5 * categoryIndex + 5 *
 const std::vector<CategoryPlan>& Plans() {
   static const std::vector<CategoryPlan> plans = {
       {301, 5, 4, 5, 5, 1, "TXT_NO_60901"},     {302, 6, 5, 7, 5, 1, "TXT_NO_60902"},
-      {303, 7, 7, 9, 5, 2, "TXT_NO_60903"},     {304, 8, 9, 12, 6, 2, "TXT_NO_60904"},
-      {305, 9, 10, 14, 6, 3, "TXT_NO_60905"},   {306, 10, 13, 16, 6, 3, "TXT_NO_60906"},
-      {307, 11, 17, 21, 7, 4, "TXT_NO_60907"},  {308, 12, 20, 24, 7, 4, "TXT_NO_60908"},
-      {309, 13, 23, 28, 7, 5, "TXT_NO_60909"},  {310, 14, 27, 32, 8, 5, "TXT_NO_60910"},
+      {303, 7, 6, 9, 5, 2, "TXT_NO_60903"},     {304, 8, 8, 12, 6, 2, "TXT_NO_60904"},
+      {305, 9, 10, 14, 6, 3, "TXT_NO_60905"},   {306, 10, 12, 16, 6, 3, "TXT_NO_60906"},
+      {307, 11, 15, 21, 7, 4, "TXT_NO_60907"},  {308, 12, 17, 24, 7, 4, "TXT_NO_60908"},
+      {309, 13, 20, 28, 7, 5, "TXT_NO_60909"},  {310, 14, 23, 32, 8, 5, "TXT_NO_60910"},
   };
   return plans;
 }
@@ -103,8 +103,9 @@ Catalogue MakeCatalogue(std::uint64_t seed, int onlyCategory) {
     stats.side = plan.side;
     std::mt19937_64 rng(seed * 1000003ull + static_cast<std::uint64_t>(plan.id));
     const Shape shape{plan.side, plan.side, plan.minColours, plan.maxColours, plan.maxStraight};
-    // A third more boards than needed, so that the most colourful ones can be left out.
-    const int pool = want + want / 3;
+    // More boards than needed, so that the most colourful ones can be left out; twice as many on
+    // the large boards, where the number of colours varies most.
+    const int pool = plan.side >= 10 ? 2 * want : want + want / 3;
     std::vector<LevelRow> made;
     // Small boards run out of new ones: stop after many boards in a row that were all thrown away.
     for (int misses = 0; static_cast<int>(made.size()) < pool && misses < 400;) {
@@ -136,8 +137,14 @@ Catalogue MakeCatalogue(std::uint64_t seed, int onlyCategory) {
       row.rating = Rate(c.board);
       made.push_back(std::move(row));
     }
-    // Keep the boards with the fewest colours (longer paths), then order them by rating.
-    std::stable_sort(made.begin(), made.end(), [](const LevelRow& a, const LevelRow& b) { return a.target < b.target; });
+    // Keep the boards with the fewest colours and the fewest three-cell stubs (longer, winding
+    // paths), then order them by rating.
+    auto clutter = [](const LevelRow& l) {
+      int stubs = 0;
+      for (const auto& p : l.paths) stubs += p.size() == 3;
+      return 2 * l.target + stubs;
+    };
+    std::stable_sort(made.begin(), made.end(), [&](const LevelRow& a, const LevelRow& b) { return clutter(a) < clutter(b); });
     if (static_cast<int>(made.size()) > want) {
       stats.unpicked = static_cast<int>(made.size()) - want;
       made.resize(want);

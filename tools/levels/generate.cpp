@@ -94,6 +94,8 @@ int LongestStraight(const std::vector<int>& path) {
   return longest;
 }
 
+lines::Board BoardOf(int rows, int cols, const lines::Paths& paths);
+
 namespace {
 
 struct Merge {
@@ -104,6 +106,58 @@ struct Merge {
 };
 
 }  // namespace
+
+// Lays a piece S into a path Q between two of its cells q, q' that lie beside S's two ends, so
+// that Q runs q, S, q'. One colour fewer; false when no such move keeps the solution unique.
+bool Insert(const Shape& shape, std::mt19937_64& rng, std::vector<int>& order, lines::Paths* pieces, GenerateStats* stats) {
+  const int rows = shape.rows, cols = shape.cols;
+  const lines::Board grid{rows, cols, std::vector<int>(rows * cols, 0)};
+  struct Move {
+    int s, q, at;
+    bool reversed;
+    std::uint64_t rank;
+  };
+  std::vector<Move> moves;
+  for (size_t si = 0; si < pieces->size(); ++si) {
+    const std::vector<int>& piece = (*pieces)[si];
+    for (size_t qi = 0; qi < pieces->size(); ++qi) {
+      if (qi == si) continue;
+      const std::vector<int>& q = (*pieces)[qi];
+      for (size_t k = 0; k + 1 < q.size(); ++k)
+        for (bool reversed : {false, true}) {
+          const int first = reversed ? piece.back() : piece.front(), last = reversed ? piece.front() : piece.back();
+          if (grid.Adjacent(q[k], first) && grid.Adjacent(q[k + 1], last))
+            moves.push_back({static_cast<int>(si), static_cast<int>(qi), static_cast<int>(k), reversed,
+                             (piece.size() * 4096 + rng() % 2048) * 64 + q.size()});
+        }
+    }
+  }
+  std::sort(moves.begin(), moves.end(), [](const Move& a, const Move& b) { return a.rank < b.rank; });
+  // Each try is a full count: bound them.
+  constexpr size_t kMaxTries = 24;
+  for (size_t t = 0; t < moves.size() && t < kMaxTries; ++t) {
+    const Move& m = moves[t];
+    std::vector<int> piece = (*pieces)[m.s];
+    if (m.reversed) std::reverse(piece.begin(), piece.end());
+    const std::vector<int>& q = (*pieces)[m.q];
+    std::vector<int> joined(q.begin(), q.begin() + m.at + 1);
+    joined.insert(joined.end(), piece.begin(), piece.end());
+    joined.insert(joined.end(), q.begin() + m.at + 1, q.end());
+    if (LongestStraight(joined) > shape.maxStraight || RunsBesideItselfTheSameWay(cols, joined, order)) continue;
+    lines::Paths trial;
+    for (size_t i = 0; i < pieces->size(); ++i)
+      if (static_cast<int>(i) != m.s && static_cast<int>(i) != m.q) trial.push_back((*pieces)[i]);
+    trial.push_back(joined);
+    ++stats->counts;
+    if (Quick(BoardOf(rows, cols, trial), {.cap = 2}) != lines::Verdict::kUnique) {
+      ++stats->refusedMerges;
+      continue;
+    }
+    *pieces = std::move(trial);
+    return true;
+  }
+  return false;
+}
 
 lines::Board BoardOf(int rows, int cols, const lines::Paths& paths) {
   lines::Board board{rows, cols, std::vector<int>(rows * cols, 0)};
@@ -174,6 +228,8 @@ bool Generate(const Shape& shape, std::mt19937_64& rng, int tries, Candidate* ou
         merged = true;
         break;
       }
+      // No two ends join: lay a short piece into a path that runs past both its ends instead.
+      if (!merged) merged = Insert(shape, rng, order, &pieces, stats);
       if (!merged) break;
     }
     const bool shortPiece = std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.size() < 3; });
