@@ -154,7 +154,9 @@ bool ParseMaps(const std::string& text, int rows, int cols, int colours, Level* 
   Paths paths(colours);
   for (int c = 1; c <= colours; ++c) {
     const std::string tag = "colour " + std::to_string(c);
-    if (ends[c].size() != 2 || byOrder[c].empty()) return fail(tag + " needs two end points and at least one path cell");
+    if (ends[c].size() != 2)
+      return fail(tag + " has " + std::to_string(ends[c].size()) + " end points; every colour needs exactly two");
+    if (byOrder[c].empty()) return fail(tag + " has no cell between its end points");
     int expected = 1;
     std::vector<int> middle;
     for (const auto& [order, cell] : byOrder[c]) {
