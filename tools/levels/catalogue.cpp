@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kPerCategory = 30;
 constexpr int kTutorialId = 30001;
+constexpr int kTooMuchGuessing = 400;
 // The tutorial's row, as the tutorial steps trace it.
 constexpr const char* kTutorialMaps =
     "[[3,7],[3,6],[3,5],[3,4],[3,3],[3,8],[2,2],[2,3],[2,0],[3,2],[3,0],[2,1],[4,0],[3,0],[3,1],[1,0],[2,0],[4,1],[4,0],"
@@ -47,7 +48,7 @@ LevelRow Tutorial() {
   std::string problem;
   if (lines::ParseMaps(row.maps, 5, 5, 4, &parsed, &problem)) {
     row.paths = parsed.paths;
-    row.rating = Rate(parsed.board);
+    row.rating = Rate(parsed.board, parsed.paths);
   }
   return row;
 }
@@ -105,7 +106,7 @@ Catalogue MakeCatalogue(std::uint64_t seed, int onlyCategory) {
     const Shape shape{plan.side, plan.side, plan.minColours, plan.maxColours, plan.maxStraight};
     // More boards than needed, so that the most colourful ones can be left out; twice as many on
     // the large boards, where the number of colours varies most.
-    const int pool = plan.side >= 10 ? 2 * want : want + want / 3;
+    const int pool = plan.side >= 10 || first ? 2 * want : want + want / 3;
     std::vector<LevelRow> made;
     // Small boards run out of new ones: stop after many boards in a row that were all thrown away.
     for (int misses = 0; static_cast<int>(made.size()) < pool && misses < 400;) {
@@ -134,19 +135,26 @@ Catalogue MakeCatalogue(std::uint64_t seed, int onlyCategory) {
       row.target = static_cast<int>(c.paths.size());
       row.paths = c.paths;
       row.maps = maps;
-      row.rating = Rate(c.board);
+      row.rating = Rate(c.board, c.paths);
       made.push_back(std::move(row));
     }
     // Keep the boards with the fewest colours and the fewest three-cell stubs (longer, winding
     // paths), then order them by rating.
+    // Boards that even trying every edge ahead leaves to long guessing go last: a casual player
+    // should be able to reason every level out.
     auto clutter = [](const LevelRow& l) {
       int stubs = 0;
       for (const auto& p : l.paths) stubs += p.size() == 3;
-      return 2 * l.target + stubs;
+      return (l.rating.guesses > kTooMuchGuessing ? 1000 : 0) + 2 * l.target + stubs;
     };
+    // The tutorial opens the first category: nothing after it may be easier.
+    if (first)
+      made.erase(std::remove_if(made.begin(), made.end(), [&](const LevelRow& l) { return l.rating.score < tutorial.rating.score; }),
+                 made.end());
     std::stable_sort(made.begin(), made.end(), [&](const LevelRow& a, const LevelRow& b) { return clutter(a) < clutter(b); });
+    stats.unpicked = pool - static_cast<int>(made.size());
     if (static_cast<int>(made.size()) > want) {
-      stats.unpicked = static_cast<int>(made.size()) - want;
+      stats.unpicked += static_cast<int>(made.size()) - want;
       made.resize(want);
     }
     std::stable_sort(made.begin(), made.end(), [](const LevelRow& a, const LevelRow& b) { return a.rating.score < b.rating.score; });

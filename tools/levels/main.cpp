@@ -140,16 +140,19 @@ int Generate(const Args& args) {
   const auto started = std::chrono::steady_clock::now();
   const levels::Catalogue c = levels::MakeCatalogue(static_cast<std::uint64_t>(seed));
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::printf("category  size    colours  levels  starts  stuck  unclear  alike  surplus  counts  seconds\n");
+  std::printf("category  size    colours  rating     levels  starts  stuck  unclear  alike  surplus  counts  seconds\n");
   for (const levels::CategoryStats& s : c.stats) {
-    int lo = 1 << 20, hi = 0, n = 0;
+    int lo = 1 << 20, hi = 0, n = 0, easiest = 1 << 20, hardest = 0;
     for (const levels::LevelRow& l : c.levels)
       if (l.category == s.id) {
         lo = std::min(lo, l.target);
         hi = std::max(hi, l.target);
+        easiest = std::min(easiest, l.rating.score);
+        hardest = std::max(hardest, l.rating.score);
         ++n;
       }
-    std::printf("%-8d  %2dx%-2d   %2d-%-2d    %6d  %6d  %5d  %7d  %5d  %7d  %6d  %7.2f\n", s.id, s.side, s.side, lo, hi, n, s.starts,
+    std::printf("%-8d  %2dx%-2d   %2d-%-2d    %4d-%-4d  %6d  %6d  %5d  %7d  %5d  %7d  %6d  %7.2f\n", s.id, s.side, s.side, lo, hi,
+                easiest, hardest, n, s.starts,
                 s.stuck, s.unclear, s.alike, s.unpicked, s.counts, s.seconds);
   }
   std::printf("%zu levels in %.1f s\n", c.levels.size(), seconds);
@@ -229,9 +232,9 @@ int One(const Args& args) {
   levels::GenerateStats stats;
   if (!levels::Generate({s, s, 1, s * s, std::max(5, s / 2 + 1)}, rng, 1000, &c, &stats)) return Fail("no board found");
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  const levels::Rating r = levels::Rate(c.board);
-  std::printf("%s%zu colours, rating %d (open %d, tried ahead %d in %d rounds, guesses %d); %.3f s, %d counts, %d starts thrown away\n",
-              levels::TextPicture({c.board, c.paths}).c_str(), c.paths.size(), r.score, r.open, r.probed, r.rounds, r.guesses,
+  const levels::Rating r = levels::Rate(c.board, c.paths);
+  std::printf("%s%zu colours, rating %d (open %d, tried ahead %d in %d rounds, guesses %d, detour %d); %.3f s, %d counts, %d starts thrown away\n",
+              levels::TextPicture({c.board, c.paths}).c_str(), c.paths.size(), r.score, r.open, r.probed, r.rounds, r.guesses, r.detour,
               seconds, stats.counts, stats.restarts);
   return 0;
 }

@@ -1,6 +1,9 @@
 // The difficulty rating: a solver that reasons the way a careful player does, step by step.
 #include "rating.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "lines/deduce.h"
 
 namespace levels {
@@ -22,8 +25,10 @@ int Guesses(lines::Deduction d, int* budget) {
 
 }  // namespace
 
-Rating Rate(const lines::Board& board) {
+Rating Rate(const lines::Board& board, const lines::Paths& paths) {
   Rating r;
+  std::vector<int> pathCells(board.Colours() + 1, 0);
+  for (size_t c = 0; c < paths.size(); ++c) pathCells[c + 1] = static_cast<int>(paths[c].size());
   lines::Deduction d(board);
   if (!Settle(d)) return r;
   r.open = d.Unknown();
@@ -51,8 +56,17 @@ Rating Rate(const lines::Board& board) {
     int budget = 20000;
     r.guesses = Guesses(d, &budget);
   }
+  // How far the paths wander from the straight way between their end points: long detours are
+  // what a player has to find; it also orders boards the simple rules alone solve.
+  for (int c = 1; c <= board.Colours(); ++c) {
+    int a = -1, b = -1;
+    for (int i = 0; i < board.Cells(); ++i)
+      if (board.ends[i] == c) (a < 0 ? a : b) = i;
+    const int direct = std::abs(a / board.cols - b / board.cols) + std::abs(a % board.cols - b % board.cols);
+    r.detour += std::max(0, pathCells[c] - 1 - direct);
+  }
   // Open edges are the work, rounds the depth of reasoning, guesses the hardest part.
-  r.score = r.open + 4 * r.probed + 25 * r.rounds + 60 * r.guesses;
+  r.score = r.open + 4 * r.probed + 25 * r.rounds + 60 * r.guesses + r.detour;
   return r;
 }
 

@@ -11,9 +11,10 @@ struct Rating {
   int rounds = 0;      // rounds of trying each open edge both ways
   int probed = 0;      // edges settled by trying ahead
   int guesses = 0;     // search steps still needed after that
+  int detour = 0;      // cells the paths take beyond the shortest way between their end points
   int score = 0;       // the difficulty: higher is harder
 };
 
-Rating Rate(const lines::Board& board);
+Rating Rate(const lines::Board& board, const lines::Paths& solution);
 
 }  // namespace levels
