@@ -25,8 +25,8 @@ constexpr const char* kUsage =
     "           exit 1 unless FILE holds the rows this seed makes for that category\n"
     "       zorvane-levels check FILE\n"
     "           parse every level of a level table and count its solutions; exit 1 unless each has one\n"
-    "       zorvane-levels picture FILE --ids ID,ID,... (--png OUT.png [--per-row N] | --text)\n"
-    "           draw levels with their solutions\n"
+    "       zorvane-levels picture FILE --ids ID,ID,... (--png OUT.png [--per-row N] [--ends-only] | --text)\n"
+    "           draw levels with their solutions (or only their end points)\n"
     "       zorvane-levels one --size N [--seed N]\n"
     "           make and rate one N x N board, and say how long it took\n";
 
@@ -216,7 +216,7 @@ int Picture(const Args& args) {
   if (args.Has("--per-row") && !ReadNumber(args.Value("--per-row"), &perRow)) return Fail("--per-row needs a number");
   const std::string png = args.Value("--png");
   if (png.empty()) return Fail("picture needs --png OUT.png or --text");
-  if (!levels::WriteSheet(png, boards, static_cast<int>(perRow))) return Fail("cannot write " + png);
+  if (!levels::WriteSheet(png, boards, static_cast<int>(perRow), args.Has("--ends-only"))) return Fail("cannot write " + png);
   return 0;
 }
 

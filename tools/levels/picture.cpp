@@ -112,7 +112,7 @@ std::vector<std::uint8_t> Png(const Image& img) {
 
 }  // namespace
 
-bool WriteSheet(const std::string& path, const std::vector<Solved>& boards, int perRow) {
+bool WriteSheet(const std::string& path, const std::vector<Solved>& boards, int perRow, bool endsOnly) {
   constexpr int kTile = 300, kGap = 16;
   perRow = std::max(1, std::min<int>(perRow, static_cast<int>(boards.size())));
   const int rowsOfTiles = (static_cast<int>(boards.size()) + perRow - 1) / perRow;
@@ -129,7 +129,7 @@ bool WriteSheet(const std::string& path, const std::vector<Solved>& boards, int 
     for (size_t colour = 0; colour < s.paths.size(); ++colour) {
       const Rgb rgb = Palette(static_cast<int>(colour) + 1);
       const auto& path = s.paths[colour];
-      for (size_t i = 0; i + 1 < path.size(); ++i) {
+      for (size_t i = 0; !endsOnly && i + 1 < path.size(); ++i) {
         const auto [ax, ay] = centre(path[i]);
         const auto [bx, by] = centre(path[i + 1]);
         img.Rect(std::min(ax, bx) - thick, std::min(ay, by) - thick, std::max(ax, bx) + thick + 1, std::max(ay, by) + thick + 1, rgb);

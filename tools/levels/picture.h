@@ -13,9 +13,10 @@ struct Solved {
   lines::Paths paths;
 };
 
-// One tile per board, `perRow` tiles to a row, each path drawn in its colour between its end points.
-// False when the file cannot be written.
-bool WriteSheet(const std::string& path, const std::vector<Solved>& boards, int perRow);
+// One tile per board, `perRow` tiles to a row, each path drawn in its colour between its end points
+// (only the end points, as the player first sees the board, when `endsOnly`). False when the file
+// cannot be written.
+bool WriteSheet(const std::string& path, const std::vector<Solved>& boards, int perRow, bool endsOnly = false);
 
 // The board as letters, one per colour; capitals mark the end points.
 std::string TextPicture(const Solved& solved);
