@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "generate.h"
 #include "lines/counter.h"
 #include "lines/search.h"
@@ -89,6 +90,14 @@ void BM_GenerateOne(benchmark::State& state) {
   state.counters["thrown"] = benchmark::Counter(static_cast<double>(thrown), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_GenerateOne)->DenseRange(5, 14)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The whole catalogue as the tool makes it (about a minute): all ten categories from the default seed.
+void BM_GenerateCatalogue(benchmark::State& state) {
+  std::size_t made = 0;
+  for (auto _ : state) made = levels::MakeCatalogue(3).levels.size();
+  state.counters["levels"] = static_cast<double>(made);
+}
+BENCHMARK(BM_GenerateCatalogue)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
