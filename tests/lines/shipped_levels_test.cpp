@@ -1,5 +1,4 @@
-// Every shipped game 3 level: its map text reads as the game reads it, the stored solution is a
-// full cover the hint can replay, and it is the board's only solution.
+// Every shipped game 3 level reads as the game reads it and its stored solution is its only one.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,4 @@
-// The game 3 catalogue: categories of boards with exactly one solution, rated and ordered, and
-// the two tables they are written to.
+// The game 3 catalogue: rated categories of boards with exactly one solution, and their two tables.
 #pragma once
 
 #include <cstdint>

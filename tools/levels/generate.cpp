@@ -1,5 +1,4 @@
-// The board builder: start from pieces of two or three cells, which leave nothing to choose, and
-// join pieces end to end as long as the board keeps exactly one solution.
+// The board builder: short pieces that leave nothing to choose, joined while one solution remains.
 #include "generate.h"
 
 #include <algorithm>
@@ -180,8 +179,8 @@ bool Generate(const Shape& shape, std::mt19937_64& rng, int tries, Candidate* ou
       std::vector<int> owner(rows * cols, -1);
       for (size_t i = 0; i < pieces.size(); ++i)
         for (int cell : pieces[i]) owner[cell] = static_cast<int>(i);
-      // Every pair of piece ends side by side; short pieces first, so that lengths stay even and
-      // no piece of two cells is left.
+      // Every pair of piece ends side by side: short pairs first, so that lengths stay even, in an
+      // order shuffled a little so that boards differ.
       std::vector<Merge> merges;
       for (size_t p = 0; p < pieces.size(); ++p)
         for (bool front : {true, false}) {
@@ -192,8 +191,7 @@ bool Generate(const Shape& shape, std::mt19937_64& rng, int tries, Candidate* ou
             const bool qFront = pieces[q].front() == nb;
             if (!qFront && pieces[q].back() != nb) continue;
             const std::uint64_t length = pieces[p].size() + pieces[q].size();
-            const std::uint64_t shortest = std::min(pieces[p].size(), pieces[q].size());
-            merges.push_back({static_cast<int>(p), q, front, qFront, (shortest == 2 ? 0 : length) * 4096 + rng() % 4096 * length / 2});
+            merges.push_back({static_cast<int>(p), q, front, qFront, length * 4096 + rng() % 4096 * length / 2});
           }
         }
       std::sort(merges.begin(), merges.end(), [](const Merge& a, const Merge& b) { return a.rank < b.rank; });

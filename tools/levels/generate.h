@@ -1,4 +1,4 @@
-// Builds one board with exactly one solution: dominoes merged end to end while the counter agrees.
+// Builds one board with exactly one solution: short pieces joined end to end while the counter agrees.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,4 @@
-// How hard a board is to solve by reasoning: what the simple rules leave, what one step of
-// trying ahead settles, and how much guessing is left after that.
+// How hard a board is to reason out: what the rules leave, what trying ahead settles, what is guessed.
 #pragma once
 
 #include "lines/board.h"
