@@ -75,6 +75,10 @@ TEST_F(LevelsTool, CheckCountsAndNamesALevelWithSeveralSolutions) {
   // One colour round a 2 x 3 board: only one way.
   const ToolRun unique = Tool("check " + Table("levels.json", Row(2, 3, 1, "[[1,0],[1,1],[1,2],[1,0],[1,4],[1,3]]")));
   EXPECT_EQ(unique.code, 0) << unique.output;
+  // A state limit too small to decide is a failure, never a pass.
+  const ToolRun undecided = Tool("check " + std::string(ZORVANE_TEST_ASSETS) + "/Config/G00301.json --limit 5");
+  EXPECT_EQ(undecided.code, 1);
+  EXPECT_NE(undecided.output.find(": undecided"), std::string::npos) << undecided.output;
 }
 
 TEST_F(LevelsTool, GenerateRefusesFilesItCannotWriteAndBoardsTooLarge) {

@@ -23,8 +23,9 @@ constexpr const char* kUsage =
     "           write both tables (the whole catalogue; the same seed gives the same bytes)\n"
     "       zorvane-levels generate --category ID --compare FILE [--seed N]\n"
     "           exit 1 unless FILE holds the rows this seed makes for that category\n"
-    "       zorvane-levels check FILE\n"
+    "       zorvane-levels check FILE [--limit STATES]\n"
     "           parse every level of a level table and count its solutions; exit 1 unless each has one\n"
+    "           (past STATES frontier states a level is undecided, which fails too)\n"
     "       zorvane-levels picture FILE --ids ID,ID,... (--png OUT.png [--per-row N] [--ends-only] | --text)\n"
     "           draw levels with their solutions (or only their end points)\n"
     "       zorvane-levels one --size N [--seed N]\n"
@@ -166,6 +167,8 @@ int Check(const Args& args) {
   json rows;
   std::string why;
   if (!ReadTable(args.words[1], &rows, &why)) return Fail(why);
+  long long limit = 0;
+  if (args.Has("--limit") && (!ReadNumber(args.Value("--limit"), &limit) || limit < 1)) return Fail("--limit needs a number of states");
   int bad = 0, worstId = 0;
   double total = 0, worst = 0;
   for (const json& row : rows) {
@@ -177,7 +180,7 @@ int Check(const Args& args) {
       continue;
     }
     const auto started = std::chrono::steady_clock::now();
-    const lines::CountResult r = lines::CountSolutions(level.board);
+    const lines::CountResult r = lines::CountSolutions(level.board, {.cap = 2, .stateLimit = limit});
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     total += s;
     if (s > worst) worst = s, worstId = id;
