@@ -97,6 +97,7 @@ void Game3Manager::InitLv() {
   gamebox_LV->SetSize({gamebox_LV->Size().x, m_model->GetLvBoxHeight() + kCategoryExtra});
   for (const auto& [key, category] : m_model->modelConfig()) {
     engine::Node* node = engine::Instantiate(Res(), categoryPrefab_, gamebox_LV);
+    node->SetName("category" + std::to_string(m_lvs.size() + 1));  // one name each, for scripts and tests
     auto* tile = node->GetComponent<G3Category>();
     if (!tile) throw engine::AssetError(categoryPrefab_, "a category tile needs its G3Category");
     tile->Init(category.ID, category.Star, 0, category.Count, category.Lang);
@@ -130,6 +131,7 @@ void Game3Manager::UpdateCheckPoint(int lv) {
     for (size_t i = 0; i < keys.size(); ++i) {
       if (m_checkPoints.size() < i + 1) {
         engine::Node* node = engine::Instantiate(Res(), levelPrefab_, gamebox);
+        node->SetName("level" + std::to_string(i + 1));
         auto* item = node->GetComponent<G3LevelItem>();
         if (!item) throw engine::AssetError(levelPrefab_, "a level button needs its G3LevelItem");
         m_checkPoints.push_back(item);

@@ -154,7 +154,9 @@ bool ParseMaps(const std::string& text, int rows, int cols, int colours, Level* 
   Paths paths(colours);
   for (int c = 1; c <= colours; ++c) {
     const std::string tag = "colour " + std::to_string(c);
-    if (ends[c].size() != 2 || byOrder[c].empty()) return fail(tag + " needs two end points and at least one path cell");
+    if (ends[c].size() != 2)
+      return fail(tag + " has " + std::to_string(ends[c].size()) + " end points; every colour needs exactly two");
+    if (byOrder[c].empty()) return fail(tag + " has no cell between its end points");
     int expected = 1;
     std::vector<int> middle;
     for (const auto& [order, cell] : byOrder[c]) {
@@ -162,7 +164,12 @@ bool ParseMaps(const std::string& text, int rows, int cols, int colours, Level* 
       middle.push_back(cell);
     }
     const int a = ends[c][0], b = ends[c][1];
-    const int start = board.Adjacent(a, middle.front()) ? a : b;
+    int start = b;
+    for (int nb : board.Neighbours(middle.front()))
+      if (nb == a || nb == b) {
+        start = nb;
+        break;
+      }
     std::vector<int>& path = paths[c - 1];
     path.push_back(start);
     path.insert(path.end(), middle.begin(), middle.end());
@@ -174,7 +181,31 @@ bool ParseMaps(const std::string& text, int rows, int cols, int colours, Level* 
   return true;
 }
 
-std::string FormatMaps(const Board& board, const Paths& paths) {
+namespace {
+
+// Read from this text, the game starts the walk at an end point beside the order-1 cell; when both
+// are beside it, either may be taken, and the walk is right only if both are beside the last cell too.
+bool WalkIsClear(const Board& board, const std::vector<int>& p) {
+  if (p.size() < 3) return true;
+  const bool bothFirst = board.Adjacent(p.front(), p[1]) && board.Adjacent(p.back(), p[1]);
+  const bool bothLast = board.Adjacent(p.front(), p[p.size() - 2]) && board.Adjacent(p.back(), p[p.size() - 2]);
+  return !bothFirst || bothLast;
+}
+
+}  // namespace
+
+std::vector<int> AmbiguousColours(const Board& board, const Paths& paths) {
+  std::vector<int> out;
+  for (size_t c = 0; c < paths.size(); ++c)
+    if (!WalkIsClear(board, paths[c])) out.push_back(static_cast<int>(c) + 1);
+  return out;
+}
+
+std::string FormatMaps(const Board& board, const Paths& given) {
+  Paths paths = given;
+  for (std::vector<int>& p : paths)
+    if (!WalkIsClear(board, p)) std::reverse(p.begin(), p.end());
+  if (!AmbiguousColours(board, paths).empty()) return {};
   std::vector<std::pair<int, int>> pairs(board.Cells(), {0, 0});
   for (int c = 1; c <= static_cast<int>(paths.size()); ++c) {
     const std::vector<int>& path = paths[c - 1];

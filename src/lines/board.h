@@ -47,9 +47,16 @@ struct Level {
   Paths paths;  // the solution the text stores, walked from the end point next to order 1
 };
 
-// Parses a map text of rows x cols pairs; on failure returns false and says why in *problem.
+// Parses a map text of rows x cols pairs; on failure returns false and says why in *problem. The
+// walk starts at the end point beside order 1; when both are, at the first of the up, right, down
+// and left neighbours of that cell, as the game reads it.
 bool ParseMaps(const std::string& text, int rows, int cols, int colours, Level* level, std::string* problem);
-// Writes the map text of a solution: each path's first cell is an end point, its orders rise from it.
+// Writes the map text of a solution, each path walked from an end that leaves the game no wrong
+// walk to take: when both end points touch the order-1 cell, the game may start at either, so both
+// must touch the last cell too. Empty when some path cannot be written so (a hint would then depend
+// on the order the game looks at neighbours in).
 std::string FormatMaps(const Board& board, const Paths& paths);
+// The colours whose map text the game could walk wrongly (see FormatMaps).
+std::vector<int> AmbiguousColours(const Board& board, const Paths& paths);
 
 }  // namespace lines

@@ -19,6 +19,10 @@ Deduction::Deduction(const Board& board) : board_(&board), incident_(board.Cells
     incident_[ends_[e].second].push_back(e);
   }
   state_.assign(ends_.size(), kUnknown);
+  colours_ = board.Colours();
+  ends_of_.assign(2 * colours_, -1);
+  for (int i = 0; i < board.Cells(); ++i)
+    if (const int c = board.ends[i]; c > 0) ends_of_[ends_of_[2 * c - 2] < 0 ? 2 * c - 2 : 2 * c - 1] = i;
 }
 
 int Deduction::Unknown() const { return static_cast<int>(std::count(state_.begin(), state_.end(), kUnknown)); }
@@ -103,46 +107,60 @@ bool Deduction::Sweep(bool* changed) {
 }
 
 bool Deduction::Reachable() {
-  const Board& b = *board_;
-  const int cells = b.Cells();
-  std::vector<int> first(b.Colours() + 1, -1), second(b.Colours() + 1, -1);
-  for (int i = 0; i < cells; ++i)
-    if (b.ends[i]) (first[b.ends[i]] < 0 ? first : second)[b.ends[i]] = i;
-  std::vector<char> reached(cells, 0);
-  std::vector<int> mark(cells, -1), queue;
-  queue.reserve(cells);
-  for (int c = 1; c <= b.Colours(); ++c) {
-    const int from = Find(first[c]), to = Find(second[c]);
-    if (from == to) {
-      reached[first[c]] = 1;  // complete; its cells are marked below through their colour
-      continue;
-    }
-    // Spread from the first piece over open and used edges through cells free for this colour.
+  // Regions: the cells in no coloured piece, joined over edges not known unused. A colour's first
+  // piece reaches the regions beside it, and through one of them (or directly) its second piece;
+  // other colours' pieces block the way. Kept between calls: searches call this at every step.
+  const int cells = board_->Cells();
+  static thread_local std::vector<int> root, region, nextInPiece, firstInPiece, markA, markB;
+  root.resize(cells);
+  region.resize(cells);
+  nextInPiece.assign(cells, -1);
+  firstInPiece.assign(cells, -1);
+  markA.assign(cells, 0);
+  markB.assign(cells, 0);
+  for (int i = cells - 1; i >= 0; --i) {
+    root[i] = Find(i);
+    region[i] = i;
+    nextInPiece[i] = firstInPiece[root[i]];
+    firstInPiece[root[i]] = i;
+  }
+  auto regionOf = [](int cell) {
+    while (region[cell] != cell) cell = region[cell] = region[region[cell]];
+    return cell;
+  };
+  auto free = [&](int cell) { return colour_[root[cell]] == 0; };
+  for (int e = 0; e < Edges(); ++e) {
+    if (state_[e] == kUnused) continue;
+    const auto [a, b] = ends_[e];
+    if (free(a) && free(b)) region[regionOf(b)] = regionOf(a);
+  }
+  for (int c = 1; c <= colours_; ++c) {
+    const int from = root[ends_of_[2 * c - 2]], to = root[ends_of_[2 * c - 1]];
+    if (from == to) continue;  // complete
     bool met = false;
-    queue.clear();
-    for (int i = 0; i < cells; ++i)
-      if (Find(i) == from) {
-        mark[i] = c;
-        queue.push_back(i);
-      }
-    for (size_t q = 0; q < queue.size(); ++q) {
-      const int cell = queue[q];
-      reached[cell] = 1;
-      if (Find(cell) == to) met = true;
-      for (int e : incident_[cell]) {
-        if (state_[e] == kUnused) continue;
-        const int other = ends_[e].first == cell ? ends_[e].second : ends_[e].first;
-        if (mark[other] == c) continue;
-        const int owner = colour_[Find(other)];
-        if (owner && owner != c) continue;
-        mark[other] = c;
-        queue.push_back(other);
-      }
+    for (int side = 0; side < 2; ++side) {
+      std::vector<int>& mark = side == 0 ? markA : markB;
+      for (int cell = firstInPiece[side == 0 ? from : to]; cell >= 0; cell = nextInPiece[cell])
+        for (int e : incident_[cell]) {
+          if (state_[e] == kUnused) continue;
+          const int other = ends_[e].first == cell ? ends_[e].second : ends_[e].first;
+          if (!free(other)) {
+            if (side == 0 && root[other] == to) met = true;
+            continue;
+          }
+          const int r = regionOf(other);
+          mark[r] = c;
+          if (side == 1 && markA[r] == c) met = true;
+        }
     }
     if (!met) return false;
   }
-  for (int i = 0; i < cells; ++i)
-    if (!reached[i] && !colour_[Find(i)]) return false;
+  // Every free cell lies in a region some colour can pass through.
+  for (int i = 0; i < cells; ++i) {
+    if (!free(i)) continue;
+    const int r = regionOf(i);
+    if (!markA[r] && !markB[r]) return false;
+  }
   return true;
 }
 

@@ -54,6 +54,8 @@ class Deduction {
   std::vector<int> parent_;                  // union-find over used edges
   std::vector<int> colour_;                  // per component root: its end point colour, 0 none
   bool contradicted_ = false;
+  int colours_ = 0;
+  std::vector<int> ends_of_;  // the two end point cells of each colour, colour c at 2c - 2 and 2c - 1
 };
 
 struct CountOptions;

@@ -182,13 +182,21 @@ TEST(Content, LevelsRunFromOneTo120WithRisingThresholds) {
 
 TEST(Content, NoSingleExperienceGrantSkipsALevel) {
   // A grant larger than a threshold can pass two levels at once, and only the last one's gems are paid.
-  // The largest single grant is a first game 3 solve: 10 per colour.
+  // The largest single grants are first game 3 solves: 10 per colour. Levels unlock in order, so a
+  // player solving a level has first solved every level before it and is at least at the player
+  // level that experience reaches; the grant must stay below that level's threshold.
   const json players = Table("Player");
   ASSERT_FALSE(players.empty());
-  int lowest = INT32_MAX;
-  for (const json& row : players) lowest = std::min(lowest, Int(row, "Exp"));
-  for (const json& level : Table("G00301"))
-    EXPECT_LT(Int(level, "Target") * 10, lowest) << "level " << Int(level, "ID");
+  std::map<int, int> threshold;
+  for (const json& row : players) threshold[Int(row, "Lv")] = Int(row, "Exp");
+  long long earned = 0;
+  for (const json& level : Table("G00301")) {
+    int lv = 1;
+    for (long long left = earned; threshold.count(lv + 1) && left >= threshold[lv]; left -= threshold[lv]) ++lv;
+    const int grant = Int(level, "Target") * 10;
+    EXPECT_LT(grant, threshold[lv]) << "level " << Int(level, "ID") << " at player level " << lv;
+    earned += grant;
+  }
 }
 
 TEST(Content, GameOnePiecesIncludeMinusOneAndMinusTwoAndNothingLower) {
@@ -278,38 +286,96 @@ TEST(Content, SignInHasSevenDaysRisingToTheLargestOnDaySeven) {
   }
 }
 
+// The end points of a board up to rotation, reflection and the numbering of colours.
+std::string BoardShape(const json& level) {
+  const LevelSolution s = Solve(level);
+  const int n = Int(level, "Row"), m = Int(level, "Col");
+  std::vector<int> ends(n * m, 0);
+  for (const auto& [colour, path] : s.paths) ends[path.front()] = ends[path.back()] = colour;
+  std::string best;
+  for (int t = 0; t < (n == m ? 8 : 4); ++t) {
+    std::string key;
+    std::map<int, char> names;
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < m; ++c) {
+        int rr = t & 1 ? n - 1 - r : r, cc = t & 2 ? m - 1 - c : c;
+        if (t & 4) std::swap(rr, cc);
+        const int colour = ends[rr * m + cc];
+        if (colour && !names.count(colour)) names.emplace(colour, static_cast<char>('A' + names.size()));
+        key += colour ? names[colour] : '.';
+      }
+    if (best.empty() || key < best) best = key;
+  }
+  return best;
+}
+
 TEST(Content, GameThreeCatalogueIsConsistent) {
   const json categories = Table("G003"), levels = Table("G00301");
+  ASSERT_FALSE(levels.empty());
   std::map<int, int> levelsPerCategory;
-  std::set<int> levelIds;
-  for (const json& l : levels) {
-    levelIds.insert(Int(l, "ID"));
-    ++levelsPerCategory[Int(l, "G003")];
-  }
-  std::set<int> categoryIds;
+  for (const json& l : levels) ++levelsPerCategory[Int(l, "G003")];
+  std::vector<int> categoryOrder;
+  int previousStar = 0;
   for (const json& c : categories) {
-    categoryIds.insert(Int(c, "ID"));
+    categoryOrder.push_back(Int(c, "ID"));
     EXPECT_EQ(Int(c, "Count"), levelsPerCategory[Int(c, "ID")]) << "category " << Int(c, "ID");
-    EXPECT_TRUE(Int(c, "Star") >= 0 && Int(c, "Star") <= 5) << c.dump();
+    EXPECT_TRUE(Int(c, "Star") >= 1 && Int(c, "Star") <= 5) << c.dump();
+    EXPECT_GE(Int(c, "Star"), previousStar) << "stars grow with the categories";
+    previousStar = Int(c, "Star");
     EXPECT_TRUE(IsTextKey(Text(c, "Lang"))) << c.dump();
   }
-  EXPECT_TRUE(categoryIds.count(301));
-  EXPECT_TRUE(levelIds.count(30001));
-  for (const json& l : levels) {
+  ASSERT_FALSE(categoryOrder.empty());
+  EXPECT_EQ(categoryOrder.front(), 301);
+
+  // IDs rise by one through the table, so a higher ID is a later level; categories follow in the
+  // order of their table; Next names the following row, the last level itself.
+  std::set<std::string> shapes;
+  size_t category = 0;
+  int previousAward = 0;
+  std::map<int, std::pair<int, int>> sizeAndColours;  // category -> side, colours in all
+  for (size_t k = 0; k < levels.size(); ++k) {
+    const json& l = levels[k];
     SCOPED_TRACE("level " + std::to_string(Int(l, "ID")));
-    EXPECT_TRUE(categoryIds.count(Int(l, "G003")));
-    EXPECT_TRUE(levelIds.count(Int(l, "Next"))) << "Next must name an existing level";
+    EXPECT_EQ(Int(l, "ID"), 30001 + static_cast<int>(k));
+    EXPECT_EQ(Int(l, "Level"), static_cast<int>(k) + 1);
+    EXPECT_EQ(Int(l, "Next"), k + 1 < levels.size() ? Int(levels[k + 1], "ID") : Int(l, "ID"));
+    while (category < categoryOrder.size() && categoryOrder[category] != Int(l, "G003")) ++category;
+    ASSERT_LT(category, categoryOrder.size()) << "category " << Int(l, "G003") << " out of order or unknown";
+    EXPECT_GE(Int(l, "Award"), previousAward) << "awards grow along the catalogue";
     EXPECT_GT(Int(l, "Award"), 0);
+    previousAward = Int(l, "Award");
+    EXPECT_EQ(Int(l, "Row"), Int(l, "Col")) << "square boards";
     const LevelSolution s = Solve(l);
     EXPECT_TRUE(s.wellFormed) << s.problem;
-    // Every cell belongs to exactly one colour's walk.
+    if (!s.wellFormed) continue;
+    // Every cell belongs to exactly one colour's walk, of three cells at least.
     std::multiset<int> covered;
-    for (const auto& [colour, path] : s.paths) covered.insert(path.begin(), path.end());
-    if (s.wellFormed) {
-      EXPECT_EQ(static_cast<int>(covered.size()), Int(l, "Row") * Int(l, "Col"));
-      EXPECT_EQ(std::set<int>(covered.begin(), covered.end()).size(), covered.size());
+    for (const auto& [colour, path] : s.paths) {
+      covered.insert(path.begin(), path.end());
+      EXPECT_GE(path.size(), 3u) << "colour " << colour << ": its end points are neighbours";
     }
+    EXPECT_EQ(static_cast<int>(covered.size()), Int(l, "Row") * Int(l, "Col"));
+    EXPECT_EQ(std::set<int>(covered.begin(), covered.end()).size(), covered.size());
+    EXPECT_TRUE(shapes.insert(BoardShape(l)).second) << "the same board as an earlier level, turned or mirrored";
+    auto& [side, colours] = sizeAndColours[Int(l, "G003")];
+    EXPECT_TRUE(side == 0 || side == Int(l, "Row")) << "one board size per category";
+    side = Int(l, "Row");
+    colours += Int(l, "Target");
   }
+  // Boards grow from 5 x 5 to at least 12 x 12, and colours with them.
+  int previousSide = 0;
+  double previousColours = 0;
+  for (int id : categoryOrder) {
+    const auto [side, colours] = sizeAndColours[id];
+    EXPECT_GT(side, previousSide) << "category " << id;
+    const double mean = static_cast<double>(colours) / std::max(1, levelsPerCategory[id]);
+    EXPECT_GT(mean, previousColours) << "category " << id;
+    previousSide = side;
+    previousColours = mean;
+  }
+  EXPECT_EQ(sizeAndColours[categoryOrder.front()].first, 5);
+  EXPECT_GE(previousSide, 12);
+  EXPECT_LE(previousSide, 14);
 }
 
 TEST(Content, TutorialLevelIsTheBoardTheTutorialTraces) {

@@ -23,6 +23,7 @@
 #include "game3/g3_win_dialog.h"
 #include "game3/game3_manager.h"
 #include "shell/dialog_manager.h"
+#include "shell/level_up.h"
 #include "platform/settings_store.h"
 #include "shell/game.h"
 
@@ -89,7 +90,7 @@ class Game3Flow : public Harness {
     ASSERT_TRUE(Active(kPage));
   }
   void OpenLevel(int number) {
-    TapNode(std::string(kPage) + "/categories/content/G00305");
+    TapNode(std::string(kPage) + "/categories/content/category1");
     Wait(0.5);
     ASSERT_LT(static_cast<size_t>(number - 1), page->CheckPoints().size());
     game->Tap(app::Application::CentreOf(page->CheckPoints()[static_cast<size_t>(number - 1)]->GetNode()));
@@ -127,13 +128,20 @@ class Game3Flow : public Harness {
     DialogManager* dialogs = DialogManager::GetInstance();
     return dialogs && !dialogs->m_childs.empty() ? dialogs->m_childs.back().child : nullptr;
   }
-  G3WinDialog* Win() const {
+  // The win dialog, once a level-up that opened over it has been taken (the back key pays it).
+  G3WinDialog* Win() {
+    for (int i = 0; i < 5 && TopDialog() && TopDialog()->GetComponent<LevelUp>(); ++i) {
+      if (const TPlayer* row = Configs::TPlayers.Find(GM::GetInstance().Lv())) levelUpGems_ += row->Item;
+      Back();
+      Wait(0.5);
+    }
     engine::Node* d = TopDialog();
     return d ? d->GetComponent<G3WinDialog>() : nullptr;
   }
   std::string TextOf(engine::Node* n) const { return n->GetComponent<engine::Text>()->GetText(); }
   G3Category* Tile(int i) const { return page->Lvs()[static_cast<size_t>(i)]; }
 
+  int levelUpGems_ = 0;  // paid by level-ups taken on the way
   fs::path profile_;
   app::Options disk_;
   Game3Manager* page = nullptr;
@@ -176,7 +184,8 @@ TEST_F(Game3Flow, ANewPlayersFirstLevelsArePlayedAndKeptAcrossARestart) {
     G3WinDialog* win = Win();
     ASSERT_NE(win, nullptr) << "no win dialog after level " << level;
     EXPECT_EQ(win->ShowsAward(), firstSolve);
-    EXPECT_EQ(gm.Diamond(), gems + (firstSolve ? lv.Award : 0));
+    EXPECT_EQ(gm.Diamond(), gems + (firstSolve ? lv.Award : 0) + levelUpGems_);
+    levelUpGems_ = 0;
     EXPECT_EQ(gm.GetScoreRecord(3), std::max(level, gm.GetScoreRecord(3)));
     EXPECT_EQ(gm.GetSavedGameID(), 0);
     // A level-up on the way pays its own gems and waits behind the win dialog.
@@ -223,7 +232,7 @@ TEST_F(Game3Flow, ANewPlayersFirstLevelsArePlayedAndKeptAcrossARestart) {
   size_t finished = 0;
   while (finished < keys.size() && keys[finished] != std::to_string(record)) ++finished;
   EXPECT_EQ(TextOf(Tile(0)->Label), std::to_string(finished + 1) + "/" + std::to_string(first.Count));
-  TapNode(std::string(kPage) + "/categories/content/G00305");
+  TapNode(std::string(kPage) + "/categories/content/category1");
   Wait(0.5);
   for (size_t i = 0; i < keys.size(); ++i)
     EXPECT_EQ(page->CheckPoints()[i]->IsOpen(), std::stoi(keys[i]) <= record + 1) << keys[i];
