@@ -7,8 +7,9 @@
 // yet, an opening or closing bracket (such pieces cannot cross, so their two ends nest like
 // brackets). Each state carries how many ways (up to the cap) lead to it. A cell takes the two
 // slots in front of it and leaves two behind: an end point has exactly one edge, any other cell
-// two. A piece that closes on itself, two colours that meet, or pieces that would have to cross
-// further on end a state; what is left after the last cell, with no open slot, are the solutions.
+// two. A piece that closes on itself, two colours that meet, or two colours whose open ends would
+// have to cross further on end a state; what is left after the last cell, with no open slot, are the
+// solutions. Edges the deductions settle beforehand are only ever taken as settled.
 #include "lines/counter.h"
 
 #include <algorithm>
