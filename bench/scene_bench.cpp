@@ -348,8 +348,11 @@ void RunPeakMemory() {
   const double ms = RunProgram({ZORVANE_BENCH_PROGRAM, "--headless", "--assets", ZORVANE_BENCH_ASSETS, "--lang", "40",
                                 "--profile", profile.path.string(), "--script", script.string()},
                                &peak);
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
   if (ms < 0) std::printf("peak memory: the session failed\n");
-  else std::printf("peak memory, a session in Chinese then Japanese: %.1f MB\n", peak);
+  else std::printf("peak memory, a session in Chinese then Japanese: %.1f MB (this program: %.1f MB)\n", peak,
+                   self.ru_maxrss / 1024.0);
 }
 
 }  // namespace
@@ -368,10 +371,11 @@ int main(int argc, char** argv) {
     }
   }
   auto wanted = [&](const char* part) { return s.only.empty() || std::string(part).find(s.only) != std::string::npos; };
+  // First, while this process is small: a started program's peak counts its parent's at the start.
+  if (wanted("memory")) RunPeakMemory();
   const bool ok = RunScenes(s);
   if (wanted("idle cpu")) RunIdleCpu(s);
   if (wanted("start-up")) RunStartupPhases();
   if (wanted("processes")) RunProcesses(s);
-  if (wanted("memory")) RunPeakMemory();
   return ok ? 0 : 1;
 }

@@ -13,6 +13,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kExtensions[] = {"", ".json", ".txt", ".svg", ".ogg", ".wav"};
+constexpr size_t kSharedKept = 256;
 
 }  // namespace
 
@@ -56,7 +57,10 @@ std::filesystem::path Resources::SoundFile(std::string_view path) const {
 }
 
 void Resources::SetRenderer(platform::Renderer* renderer) {
-  if (renderer_ != renderer) textures_.clear();
+  if (renderer_ != renderer) {
+    textures_.clear();
+    shared_.clear();
+  }
   renderer_ = renderer;
 }
 
@@ -99,6 +103,17 @@ void Resources::EnsureFont(std::string_view path) {
   if (!error.empty() || !text_->LoadFont(std::string(path), fontSet, &error))
     throw AssetError(Locate(path)->string(), error);
   fonts_.emplace(std::string(path), true);
+}
+
+std::shared_ptr<platform::Texture> Resources::Shared(const ShareKey& key, const std::function<platform::Bitmap()>& draw) {
+  if (!renderer_) return nullptr;
+  if (auto it = shared_.find(key); it != shared_.end())
+    if (auto texture = it->second.lock()) return texture;
+  std::shared_ptr<platform::Texture> texture = renderer_->CreateTexture(draw());
+  // Forget the pictures nobody draws any more once they pile up.
+  if (shared_.size() > 2 * kSharedKept) std::erase_if(shared_, [](const auto& e) { return e.second.expired(); });
+  shared_[key] = texture;
+  return texture;
 }
 
 void Resources::FlushTextures() { textures_.clear(); }

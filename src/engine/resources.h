@@ -1,12 +1,15 @@
 // Assets by path without extension: texts, templates, vector sprites, fonts and sounds.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/renderer.h"
 #include "platform/text.h"
@@ -47,6 +50,10 @@ class Resources {
   void ValidateSprite(std::string_view path);
   // Loads "font/font_common"-style font descriptions into the text rasteriser once.
   void EnsureFont(std::string_view path);
+  // One texture for every node that draws the same picture (a rounded rectangle of one style and
+  // size), drawn by `draw` the first time, and kept while any of them holds it.
+  using ShareKey = std::vector<std::uint32_t>;
+  std::shared_ptr<platform::Texture> Shared(const ShareKey& key, const std::function<platform::Bitmap()>& draw);
   // Drops every texture (the window's pixel scale changed).
   void FlushTextures();
   size_t TextureCount() const { return textures_.size(); }
@@ -61,6 +68,7 @@ class Resources {
   std::map<std::string, std::string, std::less<>> svg_;
   std::map<std::string, std::unique_ptr<platform::Texture>> textures_;
   std::map<std::string, bool, std::less<>> fonts_;
+  std::map<ShareKey, std::weak_ptr<platform::Texture>> shared_;
 };
 
 }  // namespace engine
