@@ -72,6 +72,19 @@ std::uint32_t BlendPixelPlain(std::uint32_t src, std::uint32_t dst) {
   return Pack(d);
 }
 
+std::uint32_t BlendPixelSwapped(std::uint32_t s, std::uint32_t d) {
+  // Two channels at once in 32-bit arithmetic, borrows and all, as SDL computes them.
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  const std::uint32_t s1 = s & 0xff00ff, sg = s & 0xff00;
+  if (a == 255) return 0xff000000u | sg | s1;
+  std::uint32_t d1 = d & 0xff00ff, dg = d & 0xff00;
+  d1 = (d1 + ((s1 - d1) * a >> 8)) & 0xff00ff;
+  dg = (dg + ((sg - dg) * a >> 8)) & 0xff00;
+  const std::uint32_t da = a + ((d >> 24) * (a ^ 0xFF) >> 8);
+  return d1 | dg | da << 24;
+}
+
 std::uint32_t FillPixelOver(std::uint32_t dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   const unsigned inverse = 255u - a;
   const unsigned c[4] = {r * a / 255u, g * a / 255u, b * a / 255u, a};
@@ -109,6 +122,14 @@ void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod) {
     }
 #endif
     for (; x < dst.width; ++x) d[x] = plain ? BlendPixelPlain(s[x], d[x]) : BlendPixelModulated(s[x], d[x], mod);
+  }
+}
+
+void BlendOverSwapped(ConstPixelBlock src, PixelBlock dst) {
+  for (int y = 0; y < dst.height; ++y) {
+    const std::uint32_t* s = src.Row(y);
+    std::uint32_t* d = dst.Row(y);
+    for (int x = 0; x < dst.width; ++x) d[x] = BlendPixelSwapped(s[x], d[x]);
   }
 }
 

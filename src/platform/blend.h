@@ -29,6 +29,10 @@ struct Modulation {
 // colour or alpha modulation (its generic blitter), or without (its MMX blitter): the two differ
 // in their rounding, and each is matched exactly. `dst` gives the size.
 void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod);
+// The same for a source SDL stores with red and blue the other way round (a turned copy that SDL
+// stretched first): without modulation SDL blends it with a third rounding. The pixels given here
+// are in the usual order.
+void BlendOverSwapped(ConstPixelBlock src, PixelBlock dst);
 // A plain colour over `dst`, as SDL's blended rectangle fill does it.
 void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 // Sets every pixel of `dst` to one value.
@@ -37,6 +41,7 @@ void Fill(PixelBlock dst, std::uint32_t pixel);
 // The same, a pixel at a time, as SDL writes them: what the tests hold the fast ones to.
 std::uint32_t BlendPixelModulated(std::uint32_t src, std::uint32_t dst, Modulation mod);
 std::uint32_t BlendPixelPlain(std::uint32_t src, std::uint32_t dst);
+std::uint32_t BlendPixelSwapped(std::uint32_t src, std::uint32_t dst);
 std::uint32_t FillPixelOver(std::uint32_t dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
 }  // namespace platform

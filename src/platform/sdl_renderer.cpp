@@ -2,17 +2,21 @@
 #include "platform/sdl_renderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
 #include "platform/blend.h"
+#include "platform/turn.h"
 
 namespace platform {
 
 namespace {
 
-// Stretched copies unused for this many frames are dropped.
-constexpr std::uint64_t kStretchedFrames = 120;
+// Stretched and turned pictures unused for this many frames are dropped, and the oldest ones
+// beyond this many bytes.
+constexpr std::uint64_t kDerivedFrames = 120;
+constexpr size_t kDerivedBytes = 16u << 20;
 
 bool AllOpaque(const Bitmap& b) {
   for (size_t i = 3; i < b.pixels.size(); i += 4)
@@ -20,13 +24,26 @@ bool AllOpaque(const Bitmap& b) {
   return !b.Empty();
 }
 
-bool AllOpaque(const SDL_Surface* s) {
-  for (int y = 0; y < s->h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
-    for (int x = 0; x < s->w; ++x)
-      if (row[x] >> 24 != 255) return false;
-  }
-  return true;
+bool AllOpaque(const std::vector<std::uint32_t>& pixels) {
+  return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
+}
+
+// A surface that views pixels (no copy); free it with SDL_FreeSurface.
+SDL_Surface* View(const std::uint32_t* pixels, int w, int h, int pitch) {
+  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch, SDL_PIXELFORMAT_ABGR8888);
+}
+
+// Stretched from `src` of a picture to w x h, as SDL's linear stretch does it.
+std::vector<std::uint32_t> Stretch(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& src,
+                                   int w, int h) {
+  std::vector<std::uint32_t> out(static_cast<size_t>(w) * h);
+  SDL_Surface* from = View(pixels, width, height, pitch);
+  SDL_Surface* to = View(out.data(), w, h, w * 4);
+  const bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
+  SDL_FreeSurface(from);
+  SDL_FreeSurface(to);
+  if (!ok) out.clear();
+  return out;
 }
 
 std::uint32_t* RowOf(SDL_Surface* s, int y) {
@@ -83,14 +100,34 @@ bool ClipStretch(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip,
 
 }  // namespace
 
-SdlRenderer::~SdlRenderer() {
-  DropStretched();
-  SDL_DestroyRenderer(renderer_);
+SdlRenderer::~SdlRenderer() { SDL_DestroyRenderer(renderer_); }
+
+SdlRenderer::Derived* SdlRenderer::Remembered(const DerivedKey& key) {
+  auto it = derived_.find(key);
+  if (it == derived_.end()) return nullptr;
+  it->second.lastUsed = frame_;
+  return &it->second;
 }
 
-void SdlRenderer::DropStretched() {
-  for (auto& [key, stretch] : stretched_) SDL_FreeSurface(stretch.surface);
-  stretched_.clear();
+SdlRenderer::Derived& SdlRenderer::Remember(const DerivedKey& key, Derived derived) {
+  derived.lastUsed = frame_;
+  derivedBytes_ += derived.pixels.size() * 4;
+  Derived& kept = derived_[key] = std::move(derived);
+  return kept;
+}
+
+void SdlRenderer::Forget() {
+  std::erase_if(derived_, [this](const auto& e) {
+    if (e.second.lastUsed + kDerivedFrames >= frame_) return false;
+    derivedBytes_ -= e.second.pixels.size() * 4;
+    return true;
+  });
+  while (derivedBytes_ > kDerivedBytes && !derived_.empty()) {
+    auto oldest = std::min_element(derived_.begin(), derived_.end(),
+                                   [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+    derivedBytes_ -= oldest->second.pixels.size() * 4;
+    derived_.erase(oldest);
+  }
 }
 
 std::unique_ptr<SdlTexture> SdlRenderer::MakeTexture(const Bitmap& b) {
@@ -247,7 +284,10 @@ void SdlRenderer::DrawSprite(const Texture* texture, float cx, float cy, float w
     else DrawStretched(*t, src, whole, c);
     return;
   }
-  BeforeSdl();
+  if (target_ && t->pixels) {
+    DrawTurned(*t, src, dst, angle, flipX, flipY, c);
+    return;
+  }
   SDL_SetTextureColorMod(t->Get(), ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
   SDL_SetTextureAlphaMod(t->Get(), ColorByte(c.a));
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
@@ -280,7 +320,8 @@ void SdlRenderer::Copy(const Source& from, const SDL_Rect& src, int dx, int dy, 
     for (int y = 0; y < h; ++y) std::memcpy(to.Row(y), in.Row(y), static_cast<size_t>(w) * 4);
     return;
   }
-  BlendOver(in, to, m);
+  if (m.None() && from.swapped) BlendOverSwapped(in, to);
+  else BlendOver(in, to, m);
 }
 
 void SdlRenderer::DrawStretched(const SdlTexture& t, const SDL_Rect& src, const SDL_Rect& dst, Rgba c) {
@@ -295,29 +336,55 @@ void SdlRenderer::DrawStretched(const SdlTexture& t, const SDL_Rect& src, const 
     if (clip.w <= 0 || clip.h <= 0) return;
     if (!ClipStretch(src, dst, clip, t.Width(), t.Height(), &finalSrc, &finalDst)) return;
   }
-  const Stretch* copy = Stretched(t, finalSrc, finalDst.w, finalDst.h);
-  if (!copy) return;
-  const SDL_Surface* s = copy->surface;
-  Copy({static_cast<const std::uint32_t*>(s->pixels), s->pitch, s->w, s->h, copy->opaque}, {0, 0, s->w, s->h},
-       finalDst.x, finalDst.y, c);
+  const DerivedKey key{0, t.Serial(), finalSrc.x, finalSrc.y, finalSrc.w, finalSrc.h, finalDst.w, finalDst.h, 0, 0, 0, 0};
+  const Derived* copy = Remembered(key);
+  if (!copy) {
+    Derived d;
+    d.pixels = Stretch(t.pixels, t.Width(), t.Height(), t.pitch, finalSrc, finalDst.w, finalDst.h);
+    if (d.pixels.empty()) return;
+    d.width = finalDst.w, d.height = finalDst.h, d.opaque = AllOpaque(d.pixels);
+    copy = &Remember(key, std::move(d));
+  }
+  Copy(copy->AsSource(), {0, 0, copy->width, copy->height}, finalDst.x, finalDst.y, c);
 }
 
-const SdlRenderer::Stretch* SdlRenderer::Stretched(const SdlTexture& t, const SDL_Rect& src, int w, int h) {
-  const auto key = std::make_tuple(t.Serial(), src.x, src.y, src.w, src.h, w, h);
-  if (auto it = stretched_.find(key); it != stretched_.end()) {
-    it->second.lastUsed = frame_;
-    return &it->second;
+void SdlRenderer::DrawTurned(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool flipX,
+                             bool flipY, Rgba c) {
+  // As SDL's software renderer turns a copy: the whole pixels of the rectangle, turned about the
+  // centre of its real size, stretched first when it is not the texture at its own size.
+  const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
+  if (whole.w <= 0 || whole.h <= 0) return;
+  const float cx = dst.w / 2.0f, cy = dst.h / 2.0f;
+  const DerivedKey key{1, t.Serial(), src.x, src.y, src.w, src.h, whole.w, whole.h,
+                       std::bit_cast<std::uint32_t>(static_cast<float>(angle)), std::bit_cast<std::uint32_t>(dst.w),
+                       std::bit_cast<std::uint32_t>(dst.h), (flipX ? 1 : 0) | (flipY ? 2 : 0)};
+  const Derived* turned = Remembered(key);
+  if (!turned) {
+    const bool resample = !(src.x == 0 && src.y == 0 && src.w == whole.w && src.h == whole.h) ||
+                          !(src.x == 0 && src.y == 0 && src.w == t.Width() && src.h == t.Height());
+    std::vector<std::uint32_t> staged;
+    ConstPixelBlock from{t.pixels, t.pitch};
+    if (resample) {
+      if (src.w == whole.w && src.h == whole.h) {
+        staged.resize(static_cast<size_t>(whole.w) * whole.h);
+        for (int y = 0; y < whole.h; ++y)
+          std::memcpy(staged.data() + static_cast<size_t>(y) * whole.w,
+                      reinterpret_cast<const std::uint8_t*>(t.pixels) + static_cast<long>(src.y + y) * t.pitch + src.x * 4L,
+                      static_cast<size_t>(whole.w) * 4);
+      } else {
+        staged = Stretch(t.pixels, t.Width(), t.Height(), t.pitch, src, whole.w, whole.h);
+        if (staged.empty()) return;
+      }
+      from = {staged.data(), whole.w * 4};
+    }
+    TurnedPicture p = Turn(from, whole.w, whole.h, angle, cx, cy, flipX, flipY);
+    if (p.pixels.empty()) return;
+    Derived d;
+    d.pixels = std::move(p.pixels);
+    d.x = p.x, d.y = p.y, d.width = p.width, d.height = p.height, d.swapped = resample;
+    turned = &Remember(key, std::move(d));
   }
-  SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(t.pixels), t.Width(), t.Height(), 32,
-                                                         t.pitch, SDL_PIXELFORMAT_ABGR8888);
-  SDL_Surface* to = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
-  const bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
-  SDL_FreeSurface(from);
-  if (!ok) {
-    SDL_FreeSurface(to);
-    return nullptr;
-  }
-  return &(stretched_[key] = {to, AllOpaque(to), frame_});
+  Copy(turned->AsSource(), {0, 0, turned->width, turned->height}, whole.x + turned->x, whole.y + turned->y, c);
 }
 
 void SdlRenderer::SetClip(std::optional<PixelRect> clip) {
@@ -339,11 +406,7 @@ void SdlRenderer::ApplyClip() {
 void SdlRenderer::EndFrame(std::span<const PixelRect>) {
   if (target_) BeforeOwn();
   SDL_RenderPresent(renderer_);
-  std::erase_if(stretched_, [this](auto& e) {
-    if (e.second.lastUsed + kStretchedFrames >= frame_) return false;
-    SDL_FreeSurface(e.second.surface);
-    return true;
-  });
+  Forget();
 }
 
 Bitmap SdlRenderer::ReadPixels() {

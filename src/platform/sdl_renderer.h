@@ -32,10 +32,11 @@ class SdlTexture : public Texture {
 };
 
 // On a surface of its own (`target`, the software renderer's) a frame may redraw regions only.
-// There the renderer composites upright copies itself, with SDL's arithmetic to the bit and a few
-// pixels at a time, and leaves turned copies and triangles to SDL. A stretched copy is the one thing
-// SDL would draw differently when clipped, so each is stretched once, as SDL stretches it whole,
-// into pixels of its own that are then copied: a region gives the very pixels of a whole frame.
+// There the renderer draws pictures and rectangles itself, with SDL's arithmetic to the bit and a
+// few pixels at a time, and leaves triangles to SDL. Stretched and turned pictures are made once,
+// as SDL makes them, into pixels of their own that are then copied, and kept while they are drawn
+// (a stretched copy is also the one thing SDL would draw differently when clipped): a region gives
+// the very pixels of a whole frame.
 class SdlRenderer : public Renderer {
  public:
   SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {}
@@ -56,17 +57,24 @@ class SdlRenderer : public Renderer {
   Bitmap ReadPixels() override;
 
  private:
-  // Pixels a copy reads: a texture's, or a stretched copy's.
+  // Pixels a copy reads: a texture's, or a stretched or turned picture's.
   struct Source {
     const std::uint32_t* pixels;
     int pitch, width, height;
     bool opaque;
+    bool swapped = false;  // SDL would hold it with red and blue the other way round
   };
-  struct Stretch {
-    SDL_Surface* surface = nullptr;
-    bool opaque = false;
+  // A stretched or turned picture; x, y from the rectangle it stands for.
+  struct Derived {
+    std::vector<std::uint32_t> pixels;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool opaque = false, swapped = false;
     std::uint64_t lastUsed = 0;
+    Source AsSource() const { return {pixels.data(), width * 4, width, height, opaque, swapped}; }
   };
+  // Kind, source serial and rectangle, size; for a turn also the angle, the real size and the flips.
+  using DerivedKey =
+      std::tuple<int, std::uint64_t, int, int, int, int, int, int, std::uint32_t, std::uint32_t, std::uint32_t, int>;
 
   std::unique_ptr<SdlTexture> MakeTexture(const Bitmap& bitmap);
   void ApplyClip();
@@ -78,8 +86,11 @@ class SdlRenderer : public Renderer {
   void BeforeOwn(const SDL_Rect* cover = nullptr);
   void Copy(const Source& from, const SDL_Rect& src, int dx, int dy, Rgba c);
   void DrawStretched(const SdlTexture& texture, const SDL_Rect& src, const SDL_Rect& dst, Rgba c);
-  const Stretch* Stretched(const SdlTexture& texture, const SDL_Rect& src, int w, int h);
-  void DropStretched();
+  void DrawTurned(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool flipX,
+                  bool flipY, Rgba c);
+  Derived* Remembered(const DerivedKey& key);
+  Derived& Remember(const DerivedKey& key, Derived derived);
+  void Forget();
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;  // the software renderer's surface; null for a window's renderer
@@ -89,8 +100,9 @@ class SdlRenderer : public Renderer {
   std::optional<std::uint32_t> pendingClear_;
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
-  // Stretched copies by source serial, source rectangle and size; dropped when unused a while.
-  std::map<std::tuple<std::uint64_t, int, int, int, int, int, int>, Stretch> stretched_;
+  // Stretched and turned pictures, dropped when unused a while or when they hold too much.
+  std::map<DerivedKey, Derived> derived_;
+  size_t derivedBytes_ = 0;
   std::uint64_t frame_ = 0;
 };
 

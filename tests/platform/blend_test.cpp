@@ -50,6 +50,26 @@ TEST(Blend, PixelByPixelItIsWhatSdlDraws) {
   }
 }
 
+TEST(Blend, ASourceOfTheOtherByteOrderIsWhatSdlDraws) {
+  const int w = 53, h = 11;
+  auto src = Pixels(w * h, 6), dst = Pixels(w * h, 7), want = dst;
+  // SDL's copy holds the source with red and blue swapped.
+  std::vector<std::uint32_t> swapped(src.size());
+  for (size_t i = 0; i < src.size(); ++i)
+    swapped[i] = (src[i] & 0xFF00FF00u) | (src[i] & 0xFF) << 16 | ((src[i] >> 16) & 0xFF);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(swapped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Surface* d = Surface(want, w, h);
+  SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
+  ASSERT_EQ(SDL_BlitSurface(s, nullptr, d, nullptr), 0);
+  SDL_FreeSurface(s);
+  SDL_FreeSurface(d);
+  auto mine = dst;
+  BlendOverSwapped({src.data(), w * 4}, {mine.data(), w * 4, w, h});
+  int wrong = 0;
+  for (size_t i = 0; i < dst.size(); ++i) wrong += mine[i] != want[i];
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST(Blend, AFilledRectangleIsWhatSdlDraws) {
   const int w = 37, h = 23;
   const SDL_Color colours[] = {{0, 0, 0, 153}, {255, 255, 255, 179}, {200, 30, 90, 1}, {10, 250, 128, 254}};
