@@ -106,10 +106,12 @@ void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod) {
       const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
       const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
       __m128i out;
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+      // Four clear source pixels leave the destination as it is, modulated or not.
+      if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
       if (plain) {
-        const __m128i alpha = _mm_srli_epi32(sv, 24);
-        const __m128i clear = _mm_cmpeq_epi32(alpha, zero), solid = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
-        if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+        const __m128i solid = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
         out = _mm_packus_epi16(Plain(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
                                Plain(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
         out = _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, out));

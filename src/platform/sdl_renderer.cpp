@@ -105,12 +105,14 @@ SdlRenderer::~SdlRenderer() { SDL_DestroyRenderer(renderer_); }
 SdlRenderer::Derived* SdlRenderer::Remembered(const DerivedKey& key) {
   auto it = derived_.find(key);
   if (it == derived_.end()) return nullptr;
+  if (it->second.lastUsed != frame_) ++it->second.frames;
   it->second.lastUsed = frame_;
   return &it->second;
 }
 
 SdlRenderer::Derived& SdlRenderer::Remember(const DerivedKey& key, Derived derived) {
   derived.lastUsed = frame_;
+  derived.frames = 1;
   derivedBytes_ += derived.pixels.size() * 4;
   Derived& kept = derived_[key] = std::move(derived);
   return kept;
@@ -118,7 +120,8 @@ SdlRenderer::Derived& SdlRenderer::Remember(const DerivedKey& key, Derived deriv
 
 void SdlRenderer::Forget() {
   std::erase_if(derived_, [this](const auto& e) {
-    if (e.second.lastUsed + kDerivedFrames >= frame_) return false;
+    const std::uint64_t keep = e.second.frames > 1 ? kDerivedFrames : 1;
+    if (e.second.lastUsed + keep >= frame_) return false;
     derivedBytes_ -= e.second.pixels.size() * 4;
     return true;
   });

@@ -70,6 +70,7 @@ class SdlRenderer : public Renderer {
     int x = 0, y = 0, width = 0, height = 0;
     bool opaque = false, swapped = false;
     std::uint64_t lastUsed = 0;
+    int frames = 0;  // how many frames drew it
     Source AsSource() const { return {pixels.data(), width * 4, width, height, opaque, swapped}; }
   };
   // Kind, source serial and rectangle, size; for a turn also the angle, the real size and the flips.
@@ -100,7 +101,8 @@ class SdlRenderer : public Renderer {
   std::optional<std::uint32_t> pendingClear_;
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
-  // Stretched and turned pictures, dropped when unused a while or when they hold too much.
+  // Stretched and turned pictures. One drawn in a single frame (a step of an animation) goes when a
+  // frame passes without it; one drawn again stays until unused a while, or until they hold too much.
   std::map<DerivedKey, Derived> derived_;
   size_t derivedBytes_ = 0;
   std::uint64_t frame_ = 0;

@@ -40,20 +40,35 @@ void QuarterTurn(ConstPixelBlock src, int w, int h, int quarter, bool flipX, boo
     for (int dx = 0; dx < out.width; ++dx, sp += incX) std::memcpy(dp++, sp, 4);
 }
 
-struct Rgba8 {
-  int r, g, b, a;
-};
-
-Rgba8 Split(std::uint32_t p) {
-  return {static_cast<int>(p & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>((p >> 16) & 0xFF),
-          static_cast<int>(p >> 24)};
-}
-
 // One channel of SDL's bilinear sample: rows first, each step kept to a byte.
-int Mix(int c00, int c01, int c10, int c11, int ex, int ey) {
+inline int Mix(int c00, int c01, int c10, int c11, int ex, int ey) {
   const int t1 = ((((c01 - c00) * ex) >> 16) + c00) & 0xff;
   const int t2 = ((((c11 - c10) * ex) >> 16) + c10) & 0xff;
   return ((((t2 - t1) * ey) >> 16) + t1) & 0xff;
+}
+
+// SDL's smooth turn of one row, the flips known at compile time.
+template <bool FlipX, bool FlipY>
+void SampleRow(ConstPixelBlock src, int w, int h, int sdx, int sdy, int icos, int isin, std::uint32_t* pc, int count) {
+  const int sw = w - 1, sh = h - 1;
+  for (int x = 0; x < count; ++x, sdx += icos, sdy += isin) {
+    int dx = sdx >> 16, dy = sdy >> 16;
+    if (FlipX) dx = sw - dx;
+    if (FlipY) dy = sh - dy;
+    if (dx <= -1 || dy <= -1 || dx >= w - 1 || dy >= h - 1) continue;
+    const auto* top = reinterpret_cast<const std::uint8_t*>(src.Row(dy) + dx);
+    const auto* bottom = reinterpret_cast<const std::uint8_t*>(src.Row(dy + 1) + dx);
+    // c00 c01 over c10 c11, swapped as SDL swaps them for a flip.
+    const std::uint8_t* c00 = top + (FlipX ? 4 : 0);
+    const std::uint8_t* c01 = top + (FlipX ? 0 : 4);
+    const std::uint8_t* c10 = bottom + (FlipX ? 4 : 0);
+    const std::uint8_t* c11 = bottom + (FlipX ? 0 : 4);
+    if (FlipY) std::swap(c00, c10), std::swap(c01, c11);
+    const int ex = sdx & 0xffff, ey = sdy & 0xffff;
+    std::uint32_t p = 0;
+    for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(Mix(c00[k], c01[k], c10[k], c11[k], ex, ey)) << (8 * k);
+    pc[x] = p;
+  }
 }
 
 }  // namespace
@@ -85,29 +100,15 @@ TurnedPicture Turn(ConstPixelBlock src, int w, int h, double angle, float cx, fl
     return out;
   }
   const int isin = static_cast<int>(sangle * 65536.0), icos = static_cast<int>(cangle * 65536.0);
-  const int sw = w - 1, sh = h - 1;
   const int fcx = static_cast<int>(cx * 65536.0), fcy = static_cast<int>(cy * 65536.0);
   const int half = 1 << 15;
+  auto row = flipX ? (flipY ? SampleRow<true, true> : SampleRow<true, false>)
+                   : (flipY ? SampleRow<false, true> : SampleRow<false, false>);
   for (int y = 0; y < out.height; ++y) {
     const double sx = out.x + 0 + 0.5 - cx, sy = out.y + y + 0.5 - cy;
-    int sdx = static_cast<int>((icos * sx - isin * sy) + fcx - half);
-    int sdy = static_cast<int>((isin * sx + icos * sy) + fcy - half);
-    std::uint32_t* pc = out.pixels.data() + static_cast<size_t>(y) * out.width;
-    for (int x = 0; x < out.width; ++x, sdx += icos, sdy += isin) {
-      int dx = sdx >> 16, dy = sdy >> 16;
-      if (flipX) dx = sw - dx;
-      if (flipY) dy = sh - dy;
-      if (dx <= -1 || dy <= -1 || dx >= w - 1 || dy >= h - 1) continue;
-      Rgba8 c00 = Split(src.Row(dy)[dx]), c01 = Split(src.Row(dy)[dx + 1]);
-      Rgba8 c10 = Split(src.Row(dy + 1)[dx]), c11 = Split(src.Row(dy + 1)[dx + 1]);
-      if (flipX) std::swap(c00, c01), std::swap(c10, c11);
-      if (flipY) std::swap(c00, c10), std::swap(c01, c11);
-      const int ex = sdx & 0xffff, ey = sdy & 0xffff;
-      pc[x] = static_cast<std::uint32_t>(Mix(c00.r, c01.r, c10.r, c11.r, ex, ey)) |
-              static_cast<std::uint32_t>(Mix(c00.g, c01.g, c10.g, c11.g, ex, ey)) << 8 |
-              static_cast<std::uint32_t>(Mix(c00.b, c01.b, c10.b, c11.b, ex, ey)) << 16 |
-              static_cast<std::uint32_t>(Mix(c00.a, c01.a, c10.a, c11.a, ex, ey)) << 24;
-    }
+    const int sdx = static_cast<int>((icos * sx - isin * sy) + fcx - half);
+    const int sdy = static_cast<int>((isin * sx + icos * sy) + fcy - half);
+    row(src, w, h, sdx, sdy, icos, isin, out.pixels.data() + static_cast<size_t>(y) * out.width, out.width);
   }
   return out;
 }
