@@ -31,6 +31,7 @@ namespace app {
 
 namespace {
 constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
+constexpr std::uintmax_t kRasterCacheBytes = 256u << 20;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -115,6 +116,11 @@ Application::Application(const Options& options) : options_(options) {
   resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
   resources_->SetRenderer(&window_->GetRenderer());
   resources_->SetFonts(text_.get());
+  // Art rasterised by an earlier run is read back instead of drawn again.
+  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty()) {
+    engine::RasterCache::Prune(cache / "raster", kRasterCacheBytes);
+    resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
+  }
 
   engine::Services services;
   services.store = store_.get();

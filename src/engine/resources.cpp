@@ -2,6 +2,7 @@
 #include "engine/resources.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -87,8 +88,14 @@ SpriteTexture Resources::Sprite(std::string_view path, int pixelWidth, int pixel
   std::string key = std::string(path) + "@" + std::to_string(w) + "x" + std::to_string(h);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
+    const std::string& svg = SvgText(path);
     std::string error;
-    platform::Bitmap bitmap = platform::RasterizeSvg(SvgText(path), w, h, &error);
+    // Kept by the document's contents, not its path: an edited file is drawn again.
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Fingerprint(svg)));
+    const std::string cached = "svg " + std::string(path) + " " + digest + " " + std::to_string(w) + "x" +
+                               std::to_string(h) + " " + platform::SvgRasteriserVersion();
+    platform::Bitmap bitmap = rasterCache_.Get(cached, [&] { return platform::RasterizeSvg(svg, w, h, &error); });
     if (bitmap.Empty()) throw AssetError(Locate(path)->string(), "SVG cannot be drawn: " + error);
     it = textures_.emplace(std::move(key), renderer_->CreateTexture(bitmap)).first;
   }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/raster_cache.h"
 #include "platform/renderer.h"
 #include "platform/text.h"
 
@@ -39,6 +40,12 @@ class Resources {
   // Rendering back ends; absent in model-only tests (sprites then have no texture).
   void SetRenderer(platform::Renderer* renderer);
   void SetFonts(platform::TextRasterizer* text) { text_ = text; }
+  // Where rasterised art is kept between runs (none by default).
+  void SetRasterCache(RasterCache cache) { rasterCache_ = std::move(cache); }
+  // What `draw` makes, or the picture an earlier run kept under `key` (see RasterCache).
+  platform::Bitmap Raster(std::string_view key, const std::function<platform::Bitmap()>& draw) {
+    return rasterCache_.Get(key, draw);
+  }
   platform::Renderer* GetRenderer() const { return renderer_; }
   platform::TextRasterizer* Fonts() const { return text_; }
 
@@ -69,6 +76,7 @@ class Resources {
   std::map<std::string, std::unique_ptr<platform::Texture>> textures_;
   std::map<std::string, bool, std::less<>> fonts_;
   std::map<ShareKey, std::weak_ptr<platform::Texture>> shared_;
+  RasterCache rasterCache_;
 };
 
 }  // namespace engine

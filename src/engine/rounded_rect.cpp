@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "engine/draw.h"
@@ -57,6 +59,34 @@ Resources::ShareKey ShareKey(const RoundedRectStyle& s, float ppu, int w, int h,
     key.push_back(std::bit_cast<std::uint32_t>(f));
   for (int i : {s.gradient ? 1 : 0, w, h, margin}) key.push_back(static_cast<std::uint32_t>(i));
   return key;
+}
+
+// The name of a rectangle's picture in the raster cache. It carries the fingerprint of a probe
+// drawn with every effect, so a changed rasteriser does not read pictures of the old one.
+std::string CacheKey(const Resources::ShareKey& key) {
+  static const std::string version = [] {
+    RoundedRectStyle probe;
+    probe.radius = 9;
+    probe.fill = {0.9f, 0.5f, 0.2f, 0.8f};
+    probe.fillBottom = {0.2f, 0.4f, 0.9f, 1};
+    probe.gradient = true;
+    probe.border = 2.5f;
+    probe.borderColor = {1, 1, 1, 0.6f};
+    probe.shadowBlur = 6;
+    probe.highlight = 0.5f;
+    const platform::Bitmap b = RasterizeRoundedRect(probe, 1.5f, 37, 29, 11);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(Fingerprint({reinterpret_cast<const char*>(b.pixels.data()), b.pixels.size()})));
+    return std::string(hex);
+  }();
+  std::string name = "rounded-rect " + version;
+  char word[10];
+  for (std::uint32_t w : key) {
+    std::snprintf(word, sizeof word, " %08x", w);
+    name += word;
+  }
+  return name;
 }
 
 }  // namespace
@@ -173,7 +203,10 @@ void RoundedRect::Draw(DrawList& list) {
   const float room = texture_ ? margin_ : margin / ppu;
   if (!list.Visible(world, n->RectOrigin() - Vec2{room, room}, size + Vec2{2 * room, 2 * room})) return;
   if (!texture_ || w != drawnW_ || h != drawnH_ || margin != drawnMargin_ || drawnStyle_ != style_) {
-    texture_ = res->Shared(ShareKey(style_, ppu, w, h, margin), [&] { return RasterizeRoundedRect(style_, ppu, w, h, margin); });
+    const Resources::ShareKey key = ShareKey(style_, ppu, w, h, margin);
+    texture_ = res->Shared(key, [&] {
+      return res->Raster(CacheKey(key), [&] { return RasterizeRoundedRect(style_, ppu, w, h, margin); });
+    });
     drawnW_ = w, drawnH_ = h, drawnMargin_ = margin;
     drawnStyle_ = style_;
     margin_ = margin / ppu;
