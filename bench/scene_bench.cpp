@@ -260,11 +260,11 @@ void RunIdleCpu(const Settings& s) {
               s.window ? "window" : "headless", wall > 0 ? 1000 * (probe.cpuAtEnd - probe.cpuAtStart) / wall : 0.0);
 }
 
-void RunStartupPhases() {
-  TempDir profile;
+// One start, from constructing the Application to its first main-screen frame drawn.
+void StartOnce(const fs::path& profile, const char* what) {
   app::Options o = SceneOptions();
   o.memoryStore = false;
-  o.profile = profile.path;
+  o.profile = profile;
   const auto start = Clock::now();
   auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
   app::Application game(o);
@@ -283,12 +283,18 @@ void RunStartupPhases() {
   t = Clock::now();
   game.DrawFrame();
   const double mainDraw = since(t);
-  std::printf("start-up (in process, new profile):\n");
+  std::printf("start-up (in process, %s):\n", what);
   for (const app::StartupPhase& p : game.StartupPhases()) std::printf("  %-22s %7.2f ms\n", p.name, p.ms);
   std::printf("  %-22s %7.2f ms\n", "first frame drawn", firstDraw);
   std::printf("  %-22s %7.2f ms (slowest %.2f)\n", "steps to main screen", steps, slowestStep);
   std::printf("  %-22s %7.2f ms\n", "first main-screen draw", mainDraw);
   std::printf("  %-22s %7.2f ms\n", "work to main screen", constructed + firstDraw + steps + mainDraw);
+}
+
+void RunStartupPhases() {
+  TempDir profile;
+  StartOnce(profile.path, "a new profile");
+  StartOnce(profile.path, "the same profile again");
 }
 
 // Runs the program; returns its wall time in milliseconds (negative when it failed) and its peak
@@ -348,8 +354,11 @@ void RunPeakMemory() {
   const double ms = RunProgram({ZORVANE_BENCH_PROGRAM, "--headless", "--assets", ZORVANE_BENCH_ASSETS, "--lang", "40",
                                 "--profile", profile.path.string(), "--script", script.string()},
                                &peak);
+  rusage self{};
+  getrusage(RUSAGE_SELF, &self);
   if (ms < 0) std::printf("peak memory: the session failed\n");
-  else std::printf("peak memory, a session in Chinese then Japanese: %.1f MB\n", peak);
+  else std::printf("peak memory, a session in Chinese then Japanese: %.1f MB (this program: %.1f MB)\n", peak,
+                   self.ru_maxrss / 1024.0);
 }
 
 }  // namespace
@@ -368,10 +377,11 @@ int main(int argc, char** argv) {
     }
   }
   auto wanted = [&](const char* part) { return s.only.empty() || std::string(part).find(s.only) != std::string::npos; };
+  // First, while this process is small: a started program's peak counts its parent's at the start.
+  if (wanted("memory")) RunPeakMemory();
   const bool ok = RunScenes(s);
   if (wanted("idle cpu")) RunIdleCpu(s);
   if (wanted("start-up")) RunStartupPhases();
   if (wanted("processes")) RunProcesses(s);
-  if (wanted("memory")) RunPeakMemory();
   return ok ? 0 : 1;
 }

@@ -38,6 +38,7 @@ constexpr int kCanvasPixelsW = 720, kCanvasPixelsH = 1280;
 constexpr const char* kDesktopId = "com.zorvane.puzzles";
 constexpr const char* kWindowIcon = "Textures/app/icon";
 constexpr int kWindowIconPixels = 128;
+constexpr std::uintmax_t kRasterCacheBytes = 256u << 20;
 
 double MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -130,6 +131,11 @@ Application::Application(const Options& options) : options_(options) {
   resources_->SetRenderer(&window_->GetRenderer());
   if (!options_.headless) SetWindowIcon();
   resources_->SetFonts(text_.get());
+  // Art rasterised by an earlier run is read back instead of drawn again.
+  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty()) {
+    engine::RasterCache::Prune(cache / "raster", kRasterCacheBytes);
+    resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
+  }
 
   engine::Services services;
   services.store = store_.get();

@@ -30,6 +30,7 @@ namespace app {
 struct Options {
   std::filesystem::path assets;           // empty: found beside the sources or where installed
   std::filesystem::path profile;          // folder of prefs.sqlite; empty: the user's data folder
+  std::optional<std::filesystem::path> cache;  // folder of the caches; unset: the user's (empty: none)
   bool memoryStore = false;               // keep the profile in memory only (tests)
   bool headless = false;
   std::optional<bool> fullscreen;         // unset: as the player left it last time

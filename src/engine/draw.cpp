@@ -139,6 +139,17 @@ void DrawList::Fan(const platform::Texture* texture, Vec2 center, Vec2 centerUv,
   }
 }
 
+bool DrawList::Visible(const Affine& world, Vec2 origin, Vec2 size) const {
+  float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+  for (Vec2 corner : {origin, origin + Vec2{size.x, 0}, origin + size, origin + Vec2{0, size.y}}) {
+    const Vec2 p = view_.ToPixels(world.Apply(corner));
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  platform::PixelRect r = Intersect(Around(x0 - 2, y0 - 2, x1 + 2, y1 + 2), {0, 0, view_.pixelWidth, view_.pixelHeight});
+  if (const auto clip = CurrentClip()) r = Intersect(r, *clip);
+  return !r.Empty();
+}
+
 void DrawList::PushClip(Vec2 worldMin, Vec2 worldMax) {
   const Vec2 a = view_.ToPixels({worldMin.x, worldMax.y}), b = view_.ToPixels({worldMax.x, worldMin.y});
   platform::PixelRect r{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)),

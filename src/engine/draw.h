@@ -61,6 +61,10 @@ class DrawList {
   void Fan(const platform::Texture* texture, Vec2 center, Vec2 centerUv, const std::vector<Vec2>& rim,
            const std::vector<Vec2>& rimUv, const Color& color);
 
+  // Whether a rectangle of a node's local space could touch the target, inside the current clip:
+  // what cannot is neither rasterised nor drawn.
+  bool Visible(const Affine& world, Vec2 origin, Vec2 size) const;
+
   // Clipping to a world-space axis-aligned rectangle (scroll views); nested clips intersect.
   void PushClip(Vec2 worldMin, Vec2 worldMax);
   void PopClip();

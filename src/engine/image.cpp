@@ -60,6 +60,7 @@ void Image::Draw(DrawList& list) {
   Vec2 origin = n->RectOrigin(), size = n->Size();
   if (size.x <= 0 || size.y <= 0) return;
   const Affine world = n->WorldTransform();
+  if (!list.Visible(world, origin, size)) return;
   const platform::Texture* texture = nullptr;
   if (!sprite_.empty() && list.GetResources()) {
     // Rasterise for the on-screen size; scales above 1 (pop-ins) get a sharper copy.

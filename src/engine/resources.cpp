@@ -2,6 +2,7 @@
 #include "engine/resources.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,7 @@ namespace engine {
 
 namespace {
 constexpr const char* kExtensions[] = {"", ".json", ".txt", ".svg", ".ogg", ".wav"};
+constexpr size_t kSharedKept = 256;
 
 }  // namespace
 
@@ -56,7 +58,10 @@ std::filesystem::path Resources::SoundFile(std::string_view path) const {
 }
 
 void Resources::SetRenderer(platform::Renderer* renderer) {
-  if (renderer_ != renderer) textures_.clear();
+  if (renderer_ != renderer) {
+    textures_.clear();
+    shared_.clear();
+  }
   renderer_ = renderer;
 }
 
@@ -83,8 +88,14 @@ SpriteTexture Resources::Sprite(std::string_view path, int pixelWidth, int pixel
   std::string key = std::string(path) + "@" + std::to_string(w) + "x" + std::to_string(h);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
+    const std::string& svg = SvgText(path);
     std::string error;
-    platform::Bitmap bitmap = platform::RasterizeSvg(SvgText(path), w, h, &error);
+    // Kept by the document's contents, not its path: an edited file is drawn again.
+    char digest[17];
+    std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(Fingerprint(svg)));
+    const std::string cached = "svg " + std::string(path) + " " + digest + " " + std::to_string(w) + "x" +
+                               std::to_string(h) + " " + platform::SvgRasteriserVersion();
+    platform::Bitmap bitmap = rasterCache_.Get(cached, [&] { return platform::RasterizeSvg(svg, w, h, &error); });
     if (bitmap.Empty()) throw AssetError(Locate(path)->string(), "SVG cannot be drawn: " + error);
     it = textures_.emplace(std::move(key), renderer_->CreateTexture(bitmap)).first;
   }
@@ -99,6 +110,17 @@ void Resources::EnsureFont(std::string_view path) {
   if (!error.empty() || !text_->LoadFont(std::string(path), fontSet, &error))
     throw AssetError(Locate(path)->string(), error);
   fonts_.emplace(std::string(path), true);
+}
+
+std::shared_ptr<platform::Texture> Resources::Shared(const ShareKey& key, const std::function<platform::Bitmap()>& draw) {
+  if (!renderer_) return nullptr;
+  if (auto it = shared_.find(key); it != shared_.end())
+    if (auto texture = it->second.lock()) return texture;
+  std::shared_ptr<platform::Texture> texture = renderer_->CreateTexture(draw());
+  // Forget the pictures nobody draws any more once they pile up.
+  if (shared_.size() > 2 * kSharedKept) std::erase_if(shared_, [](const auto& e) { return e.second.expired(); });
+  shared_[key] = texture;
+  return texture;
 }
 
 void Resources::FlushTextures() { textures_.clear(); }

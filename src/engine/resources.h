@@ -1,13 +1,17 @@
 // Assets by path without extension: texts, templates, vector sprites, fonts and sounds.
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/raster_cache.h"
 #include "platform/renderer.h"
 #include "platform/text.h"
 
@@ -36,6 +40,12 @@ class Resources {
   // Rendering back ends; absent in model-only tests (sprites then have no texture).
   void SetRenderer(platform::Renderer* renderer);
   void SetFonts(platform::TextRasterizer* text) { text_ = text; }
+  // Where rasterised art is kept between runs (none by default).
+  void SetRasterCache(RasterCache cache) { rasterCache_ = std::move(cache); }
+  // What `draw` makes, or the picture an earlier run kept under `key` (see RasterCache).
+  platform::Bitmap Raster(std::string_view key, const std::function<platform::Bitmap()>& draw) {
+    return rasterCache_.Get(key, draw);
+  }
   platform::Renderer* GetRenderer() const { return renderer_; }
   platform::TextRasterizer* Fonts() const { return text_; }
 
@@ -47,6 +57,10 @@ class Resources {
   void ValidateSprite(std::string_view path);
   // Loads "font/font_common"-style font descriptions into the text rasteriser once.
   void EnsureFont(std::string_view path);
+  // One texture for every node that draws the same picture (a rounded rectangle of one style and
+  // size), drawn by `draw` the first time, and kept while any of them holds it.
+  using ShareKey = std::vector<std::uint32_t>;
+  std::shared_ptr<platform::Texture> Shared(const ShareKey& key, const std::function<platform::Bitmap()>& draw);
   // Drops every texture (the window's pixel scale changed).
   void FlushTextures();
   size_t TextureCount() const { return textures_.size(); }
@@ -61,6 +75,8 @@ class Resources {
   std::map<std::string, std::string, std::less<>> svg_;
   std::map<std::string, std::unique_ptr<platform::Texture>> textures_;
   std::map<std::string, bool, std::less<>> fonts_;
+  std::map<ShareKey, std::weak_ptr<platform::Texture>> shared_;
+  RasterCache rasterCache_;
 };
 
 }  // namespace engine

@@ -2,7 +2,11 @@
 #include "engine/rounded_rect.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "engine/draw.h"
@@ -14,9 +18,11 @@ namespace engine {
 
 namespace {
 
-// Signed distance from p to a rounded box centred at the origin (negative inside).
+// Signed distance from p to a rounded box centred at the origin (negative inside). Inside the
+// box's core the root is of zero and left out; the value is the same.
 float BoxDistance(float px, float py, float hw, float hh, float r) {
   const float qx = std::fabs(px) - (hw - r), qy = std::fabs(py) - (hh - r);
+  if (qx <= 0 && qy <= 0) return std::max(qx, qy) - r;
   const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
@@ -34,6 +40,55 @@ void Over(float* dst, const float* src) {
   dst[3] = a;
 }
 
+// std::lround of a value in 0..255, without the library call.
+std::uint8_t Round(float v) {
+  const int i = static_cast<int>(v);
+  return static_cast<std::uint8_t>(i + (v - static_cast<float>(i) >= 0.5f ? 1 : 0));
+}
+
+void Store(std::uint8_t* p, const float* c) {
+  for (int i = 0; i < 4; ++i) p[i] = Round(Clamp01(c[i]) * 255);
+}
+
+// Everything the rasteriser reads, bit for bit.
+Resources::ShareKey ShareKey(const RoundedRectStyle& s, float ppu, int w, int h, int margin) {
+  Resources::ShareKey key;
+  for (float f : {s.radius, s.fill.r, s.fill.g, s.fill.b, s.fill.a, s.fillBottom.r, s.fillBottom.g, s.fillBottom.b,
+                  s.fillBottom.a, s.border, s.borderColor.r, s.borderColor.g, s.borderColor.b, s.borderColor.a,
+                  s.shadowOffset.x, s.shadowOffset.y, s.shadowBlur, s.shadowAlpha, s.highlight, s.highlightWidth, ppu})
+    key.push_back(std::bit_cast<std::uint32_t>(f));
+  for (int i : {s.gradient ? 1 : 0, w, h, margin}) key.push_back(static_cast<std::uint32_t>(i));
+  return key;
+}
+
+// The name of a rectangle's picture in the raster cache. It carries the fingerprint of a probe
+// drawn with every effect, so a changed rasteriser does not read pictures of the old one.
+std::string CacheKey(const Resources::ShareKey& key) {
+  static const std::string version = [] {
+    RoundedRectStyle probe;
+    probe.radius = 9;
+    probe.fill = {0.9f, 0.5f, 0.2f, 0.8f};
+    probe.fillBottom = {0.2f, 0.4f, 0.9f, 1};
+    probe.gradient = true;
+    probe.border = 2.5f;
+    probe.borderColor = {1, 1, 1, 0.6f};
+    probe.shadowBlur = 6;
+    probe.highlight = 0.5f;
+    const platform::Bitmap b = RasterizeRoundedRect(probe, 1.5f, 37, 29, 11);
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx",
+                  static_cast<unsigned long long>(Fingerprint({reinterpret_cast<const char*>(b.pixels.data()), b.pixels.size()})));
+    return std::string(hex);
+  }();
+  std::string name = "rounded-rect " + version;
+  char word[10];
+  for (std::uint32_t w : key) {
+    std::snprintf(word, sizeof word, " %08x", w);
+    name += word;
+  }
+  return name;
+}
+
 }  // namespace
 
 platform::Bitmap RasterizeRoundedRect(const RoundedRectStyle& s, float ppu, int w, int h, int margin) {
@@ -42,37 +97,50 @@ platform::Bitmap RasterizeRoundedRect(const RoundedRectStyle& s, float ppu, int 
   const float r = std::clamp(s.radius * ppu, 0.0f, std::min(hw, hh));
   const float border = s.border * ppu, blur = s.shadowBlur * ppu, hl = s.highlightWidth * ppu;
   const float sox = s.shadowOffset.x * ppu, soy = -s.shadowOffset.y * ppu;  // bitmap rows run down
+  const bool shadow = blur > 0 && s.shadowAlpha > 0, lit = s.highlight > 0 && hl > 0;
   for (int y = 0; y < b.height; ++y) {
+    const float py = y + 0.5f - margin - hh;
+    // The fill of this row, before the border and the light touch it.
+    const float t = Clamp01((py + hh) / std::max(1.0f, 2 * hh));
+    const Color rowColor = s.gradient ? Lerp(s.fill, s.fillBottom, t) : s.fill;
+    const float rowAlpha = s.gradient ? Lerp(s.fill.a, s.fillBottom.a, t) : s.fill.a;
+    std::uint8_t rowBytes[4];
+    const float solid[4] = {rowColor.r, rowColor.g, rowColor.b, rowColor.a};
+    Store(rowBytes, solid);
     for (int x = 0; x < b.width; ++x) {
-      const float px = x + 0.5f - margin - hw, py = y + 0.5f - margin - hh;
-      float out[4] = {0, 0, 0, 0};
-      if (blur > 0 && s.shadowAlpha > 0) {
-        const float d = BoxDistance(px - sox, py - soy, hw, hh, r);
-        const float t = Clamp01((d + blur * 0.5f) / (blur * 1.5f));
-        const float shade[4] = {0, 0, 0, s.shadowAlpha * (1 - t) * (1 - t)};
-        Over(out, shade);
-      }
+      const float px = x + 0.5f - margin - hw;
+      std::uint8_t* p = b.At(x, y);
       const float d = BoxDistance(px, py, hw, hh, r);
       const float cover = Clamp01(0.5f - d);
+      float fill[4] = {0, 0, 0, 0};
       if (cover > 0) {
-        const float t = Clamp01((py + hh) / std::max(1.0f, 2 * hh));
-        Color c = s.gradient ? Lerp(s.fill, s.fillBottom, t) : s.fill;
+        Color c = rowColor;
+        float k = 0;
+        if (border > 0) k = Clamp01(d + border + 0.5f);  // 1 within the border band
+        float light = 0;
+        if (lit) light = Clamp01(BoxDistance(px, py - hl, hw, hh, r) + 0.5f) * s.highlight;
+        // Deep inside, untouched by border and light and fully covered: the row's own fill.
+        if (cover == 1 && k == 0 && light == 0 && rowColor.a == 1) {
+          std::copy(rowBytes, rowBytes + 4, p);
+          continue;
+        }
         if (border > 0) {
-          const float k = Clamp01(d + border + 0.5f);  // 1 within the border band
           c = Lerp(c, s.borderColor, k * s.borderColor.a);
-          c.a = Lerp(s.gradient ? Lerp(s.fill.a, s.fillBottom.a, t) : s.fill.a, 1.0f, k * s.borderColor.a);
+          c.a = Lerp(rowAlpha, 1.0f, k * s.borderColor.a);
         }
-        if (s.highlight > 0 && hl > 0) {
-          // Inside, within hl of the top edge: the edge caught by the light.
-          const float below = BoxDistance(px, py - hl, hw, hh, r);
-          const float k = Clamp01(below + 0.5f) * s.highlight;
-          c = {Lerp(c.r, 1, k), Lerp(c.g, 1, k), Lerp(c.b, 1, k), c.a};
-        }
-        const float fill[4] = {c.r, c.g, c.b, c.a * cover};
-        Over(out, fill);
+        if (lit) c = {Lerp(c.r, 1, light), Lerp(c.g, 1, light), Lerp(c.b, 1, light), c.a};
+        fill[0] = c.r, fill[1] = c.g, fill[2] = c.b, fill[3] = c.a * cover;
       }
-      std::uint8_t* p = b.At(x, y);
-      for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(std::lround(Clamp01(out[i]) * 255));
+      float out[4] = {0, 0, 0, 0};
+      // An opaque fill hides the shadow under it.
+      if (shadow && fill[3] < 1) {
+        const float ds = BoxDistance(px - sox, py - soy, hw, hh, r);
+        const float ts = Clamp01((ds + blur * 0.5f) / (blur * 1.5f));
+        const float shade[4] = {0, 0, 0, s.shadowAlpha * (1 - ts) * (1 - ts)};
+        Over(out, shade);
+      }
+      if (cover > 0) Over(out, fill);
+      Store(p, out);
     }
   }
   return b;
@@ -131,16 +199,21 @@ void RoundedRect::Draw(DrawList& list) {
                           ? style_.shadowBlur + std::max(std::fabs(style_.shadowOffset.x), std::fabs(style_.shadowOffset.y))
                           : 0;
   const int margin = static_cast<int>(std::ceil(reach * ppu));
-  const std::string key = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(margin);
-  if (!texture_ || key != cacheKey_ || drawnStyle_ != style_) {
-    texture_ = res->GetRenderer()->CreateTexture(RasterizeRoundedRect(style_, ppu, w, h, margin));
-    cacheKey_ = key;
+  const Affine world = n->WorldTransform();
+  const float room = texture_ ? margin_ : margin / ppu;
+  if (!list.Visible(world, n->RectOrigin() - Vec2{room, room}, size + Vec2{2 * room, 2 * room})) return;
+  if (!texture_ || w != drawnW_ || h != drawnH_ || margin != drawnMargin_ || drawnStyle_ != style_) {
+    const Resources::ShareKey key = ShareKey(style_, ppu, w, h, margin);
+    texture_ = res->Shared(key, [&] {
+      return res->Raster(CacheKey(key), [&] { return RasterizeRoundedRect(style_, ppu, w, h, margin); });
+    });
+    drawnW_ = w, drawnH_ = h, drawnMargin_ = margin;
     drawnStyle_ = style_;
     margin_ = margin / ppu;
   }
   if (!texture_) return;
   const Vec2 o = n->RectOrigin() - Vec2{margin_, margin_};
-  list.Rect(texture_.get(), n->WorldTransform(), o, size + Vec2{2 * margin_, 2 * margin_}, {0, 0}, {1, 1}, tint);
+  list.Rect(texture_.get(), world, o, size + Vec2{2 * margin_, 2 * margin_}, {0, 0}, {1, 1}, tint);
 }
 
 }  // namespace engine

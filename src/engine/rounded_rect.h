@@ -2,7 +2,6 @@
 // shadow and a lighter top edge; rasterised at its exact pixel size, so it is crisp at any size.
 #pragma once
 #include <memory>
-#include <string>
 
 #include "engine/component.h"
 #include "engine/math.h"
@@ -44,8 +43,9 @@ class RoundedRect : public Component, public PointerHandler {
  private:
   RoundedRectStyle style_;
   bool raycastTarget_ = false;
-  std::unique_ptr<platform::Texture> texture_;
-  std::string cacheKey_;
+  // Shared by every rectangle of the same style and pixel size; drawn again when either changes.
+  std::shared_ptr<platform::Texture> texture_;
+  int drawnW_ = 0, drawnH_ = 0, drawnMargin_ = 0;
   RoundedRectStyle drawnStyle_;
   float margin_ = 0;  // canvas units of shadow room around the rectangle in the texture
 };

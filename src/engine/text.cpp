@@ -13,7 +13,7 @@
 namespace engine {
 
 void Text::Invalidate() {
-  cacheKey_.clear();
+  stale_ = true;
   Node::MarkChanged();
 }
 
@@ -134,17 +134,16 @@ void Text::Draw(DrawList& list) {
 
   const float s = list.View().scale * std::max(1.0f, std::round(n->WorldScaleFactor() * 4) / 4);
   const Vec2 box = TextBox();
-  std::string key = text_ + '\x1f' + font_ + '\x1f' + std::to_string(fontSize_) + '\x1f' + std::to_string(s) + '\x1f' +
-                    std::to_string(box.x) + 'x' + std::to_string(box.y) + '\x1f' + std::to_string(lineSpacing_) +
-                    std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(styleGeneration_);
-  if (key != cacheKey_) {
+  const Made made{s, box, styleGeneration_};
+  if (stale_ || !(made == made_)) {
     res->EnsureFont(font_);
     const Fit fit = FitInBox(*res->Fonts(), s);
     fittedSize_ = fit.size;
     platform::Bitmap bitmap = res->Fonts()->Render(text_, fit.style);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
     pixelsPerUnit_ = s;
-    cacheKey_ = std::move(key);
+    made_ = made;
+    stale_ = false;
   }
   if (!texture_) return;
 

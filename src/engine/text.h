@@ -65,8 +65,16 @@ class Text : public Component {
   float minSize_ = 12;
   Vec2 padding_;
 
+  // What the texture was made for; compared field by field on every draw, never formatted.
+  struct Made {
+    float scale = 0;
+    Vec2 box;
+    int styleGeneration = -1;
+    friend bool operator==(const Made&, const Made&) = default;
+  };
   std::unique_ptr<platform::Texture> texture_;
-  std::string cacheKey_;
+  bool stale_ = true;  // text, font, size, spacing, alignment or wrapping changed
+  Made made_;
   float pixelsPerUnit_ = 1;
   float fittedSize_ = 0;
   static inline bool preferJapanese_ = false;

@@ -1,4 +1,4 @@
-// Where the player's profile lives by default.
+// Where the player's profile and the program's caches live by default.
 #pragma once
 #include <filesystem>
 
@@ -6,5 +6,8 @@ namespace platform {
 
 // The per-user data folder for this application (created when absent); empty when unknown.
 std::filesystem::path DefaultProfileDir();
+// The per-user cache folder for this application: ZORVANE_CACHE when set (set but empty: none),
+// else $XDG_CACHE_HOME/zorvane or ~/.cache/zorvane. Not created here; empty when unknown.
+std::filesystem::path DefaultCacheDir();
 
 }  // namespace platform

@@ -21,6 +21,9 @@ class SdlTexture : public Texture {
   int Height() const override { return h_; }
   bool Opaque() const override { return opaque_; }
   SDL_Texture* Get() const { return texture_; }
+  // The pixels, where the software renderer lets them be read (nullptr elsewhere).
+  const std::uint32_t* pixels = nullptr;
+  int pitch = 0;
 
  private:
   SDL_Texture* texture_;
@@ -28,19 +31,21 @@ class SdlTexture : public Texture {
   bool opaque_;
 };
 
-// On a target that keeps its pixels (SDL's software renderer on a surface) a frame may redraw
-// regions only. A stretched copy is the one thing SDL draws differently when clipped, so there
-// every stretched sprite is stretched once, as SDL would stretch it whole, into a texture of its
-// own that is then copied pixel for pixel: a region gives the very pixels of a whole frame.
+// On a surface of its own (`target`, the software renderer's) a frame may redraw regions only.
+// There the renderer draws pictures and rectangles itself, with SDL's arithmetic to the bit and a
+// few pixels at a time, and leaves triangles to SDL. Stretched and turned pictures are made once,
+// as SDL makes them, into pixels of their own that are then copied, and kept while they are drawn
+// (a stretched copy is also the one thing SDL would draw differently when clipped): a region gives
+// the very pixels of a whole frame.
 class SdlRenderer : public Renderer {
  public:
-  SdlRenderer(SDL_Renderer* renderer, bool keepsPixels) : renderer_(renderer), keepsPixels_(keepsPixels) {}
+  SdlRenderer(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {}
   ~SdlRenderer() override;
 
   std::unique_ptr<Texture> CreateTexture(const Bitmap& bitmap) override;
   int PixelWidth() const override;
   int PixelHeight() const override;
-  bool KeepsPixels() const override { return keepsPixels_; }
+  bool KeepsPixels() const override { return target_ != nullptr; }
   void BeginFrame() override;
   void SetRegion(std::optional<PixelRect> region) override;
   void Clear(Rgba colour) override;
@@ -52,24 +57,54 @@ class SdlRenderer : public Renderer {
   Bitmap ReadPixels() override;
 
  private:
-  std::unique_ptr<SdlTexture> MakeTexture(const void* pixels, int width, int height, int pitch, bool opaque);
+  // Pixels a copy reads: a texture's, or a stretched or turned picture's.
+  struct Source {
+    const std::uint32_t* pixels;
+    int pitch, width, height;
+    bool opaque;
+    bool swapped = false;  // SDL would hold it with red and blue the other way round
+  };
+  // A stretched or turned picture; x, y from the rectangle it stands for.
+  struct Derived {
+    std::vector<std::uint32_t> pixels;
+    int x = 0, y = 0, width = 0, height = 0;
+    bool opaque = false, swapped = false;
+    std::uint64_t lastUsed = 0;
+    int frames = 0;  // how many frames drew it
+    Source AsSource() const { return {pixels.data(), width * 4, width, height, opaque, swapped}; }
+  };
+  // Kind, source serial and rectangle, size; for a turn also the angle, the real size and the flips.
+  using DerivedKey =
+      std::tuple<int, std::uint64_t, int, int, int, int, int, int, std::uint32_t, std::uint32_t, std::uint32_t, int>;
+
+  std::unique_ptr<SdlTexture> MakeTexture(const Bitmap& bitmap);
   void ApplyClip();
-  void DrawStretched(const SdlTexture* texture, const SDL_Rect& src, const SDL_Rect& dst, Rgba c);
-  const SdlTexture* Stretched(const SdlTexture* texture, const SDL_Rect& src, int w, int h);
+  // Where a draw of its own may write: the clip within the region within the target.
+  SDL_Rect Writable() const;
+  // Before SDL draws, and before this renderer writes pixels itself: whatever the other queued
+  // is done first, and a pending clear is done unless `cover` will hide it whole.
+  void BeforeSdl();
+  void BeforeOwn(const SDL_Rect* cover = nullptr);
+  void Copy(const Source& from, const SDL_Rect& src, int dx, int dy, Rgba c);
+  void DrawStretched(const SdlTexture& texture, const SDL_Rect& src, const SDL_Rect& dst, Rgba c);
+  void DrawTurned(const SdlTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool flipX,
+                  bool flipY, Rgba c);
+  Derived* Remembered(const DerivedKey& key);
+  Derived& Remember(const DerivedKey& key, Derived derived);
+  void Forget();
 
   SDL_Renderer* renderer_;
-  bool keepsPixels_;
+  SDL_Surface* target_;  // the software renderer's surface; null for a window's renderer
   std::optional<PixelRect> clip_, region_;
   bool clippedAway_ = false;  // the clip and the region do not meet: nothing is drawn
+  bool sdlQueued_ = false;    // SDL holds draws it has not done yet
+  std::optional<std::uint32_t> pendingClear_;
   std::vector<SDL_Vertex> sdlVertices_;
   std::vector<int> sdlIndices_;
-  // Stretched copies by source serial, source rectangle and size; dropped when unused a while.
-  using StretchKey = std::tuple<std::uint64_t, int, int, int, int, int, int>;
-  struct StretchEntry {
-    std::unique_ptr<SdlTexture> texture;
-    std::uint64_t lastUsed = 0;
-  };
-  std::map<StretchKey, StretchEntry> stretched_;
+  // Stretched and turned pictures. One drawn in a single frame (a step of an animation) goes when a
+  // frame passes without it; one drawn again stays until unused a while, or until they hold too much.
+  std::map<DerivedKey, Derived> derived_;
+  size_t derivedBytes_ = 0;
   std::uint64_t frame_ = 0;
 };
 

@@ -21,7 +21,7 @@ class HeadlessWindow : public Window {
     if (!surface_) throw WindowError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
     if (!r) throw WindowError(std::string("cannot create the software renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, true);
+    renderer_ = std::make_unique<SdlRenderer>(r, surface_);
   }
   ~HeadlessWindow() override {
     renderer_.reset();
@@ -65,7 +65,7 @@ class SdlWindow : public Window {
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r) throw WindowError(std::string("cannot create a renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, false);
+    renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
     lastW_ = renderer_->PixelWidth();
     lastH_ = renderer_->PixelHeight();
   }

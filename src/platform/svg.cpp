@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "platform/surface_bitmap.h"
 
@@ -105,6 +106,11 @@ bool SvgSize(std::string_view svgText, float* width, float* height) {
   *width = *w;
   *height = *h;
   return true;
+}
+
+std::string SvgRasteriserVersion() {
+  const SDL_version* v = IMG_Linked_Version();
+  return "SDL_image " + std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch);
 }
 
 Bitmap RasterizeSvg(std::string_view svgText, int width, int height, std::string* error) {

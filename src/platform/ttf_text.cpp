@@ -163,7 +163,8 @@ class TtfTextRasterizer final : public TextRasterizer {
   TtfTextRasterizer() : started_(TTF_Init() == 0) {}
 
   ~TtfTextRasterizer() override {
-    for (auto& [key, font] : open_) TTF_CloseFont(font.font);
+    for (auto& [key, face] : open_)
+      for (auto& [size, font] : face.sized) TTF_CloseFont(font);
     if (started_) TTF_Quit();
   }
 
@@ -190,7 +191,7 @@ class TtfTextRasterizer final : public TextRasterizer {
       // The CJK faces are large and serve only some texts: checked now, opened when first used.
       const bool cjk = f == &fontSet.cjkJapanese || f == &fontSet.cjkChinese;
       if (cjk) TTF_CloseFont(font);
-      else open_.emplace(FaceKey{f->file, f->index}, OpenFace{font, kFirstSize});
+      else open_.emplace(FaceKey{f->file, f->index}, OpenFace{*f, Large(*f), {{kFirstSize, font}}});
     }
     fonts_[name] = fontSet;
     return true;
@@ -220,11 +221,22 @@ class TtfTextRasterizer final : public TextRasterizer {
   }
 
  private:
-  // Each face is opened once and sized for every use: a CJK collection costs megabytes per open.
+  // A face's open fonts, the most recently used last. A small face keeps one per size for its
+  // last few sizes, each with its own glyph cache; a large one (a CJK collection costs megabytes
+  // per open) keeps a single one, set to the size of each use.
   struct OpenFace {
-    TTF_Font* font = nullptr;
-    int size = 0;
+    FontFace face;
+    bool large = false;
+    std::vector<std::pair<int, TTF_Font*>> sized;
   };
+  static constexpr size_t kSizesKept = 8;
+  static constexpr std::uintmax_t kLargeFile = 4u << 20;
+
+  static bool Large(const FontFace& face) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(face.file, ec);
+    return !ec && size >= kLargeFile;
+  }
 
   // One call's view: the font, its pixel size and the faces opened so far. Slots are the faces in
   // order, then the CJK face.
@@ -261,7 +273,27 @@ class TtfTextRasterizer final : public TextRasterizer {
     if (auto it = open_.find(key); it != open_.end()) return &it->second;
     TTF_Font* font = TTF_OpenFontIndex(face.file.c_str(), kFirstSize, face.index);
     if (!font) return nullptr;
-    return &open_.emplace(std::move(key), OpenFace{font, kFirstSize}).first->second;
+    return &open_.emplace(std::move(key), OpenFace{face, Large(face), {{kFirstSize, font}}}).first->second;
+  }
+
+  // The face's font at `size`: kept, reopened, or an old one resized.
+  static TTF_Font* Sized(OpenFace& f, int size) {
+    auto& sized = f.sized;
+    auto it = std::find_if(sized.begin(), sized.end(), [size](const auto& s) { return s.first == size; });
+    if (it == sized.end()) {
+      TTF_Font* fresh = nullptr;
+      if (!f.large && sized.size() < kSizesKept) fresh = TTF_OpenFontIndex(f.face.file.c_str(), size, f.face.index);
+      if (fresh) {
+        sized.push_back({size, fresh});
+      } else {
+        if (sized.empty() || TTF_SetFontSize(sized.front().second, size) != 0) return nullptr;
+        sized.front().first = size;
+        std::rotate(sized.begin(), sized.begin() + 1, sized.end());
+      }
+      return sized.back().second;
+    }
+    std::rotate(it, it + 1, sized.end());
+    return sized.back().second;
   }
 
   TTF_Font* Font(Context& ctx, int slot) {
@@ -270,9 +302,7 @@ class TtfTextRasterizer final : public TextRasterizer {
       if (const FontFace* face = ctx.Face(slot)) ctx.faces[slot] = Open(*face);
     }
     OpenFace* f = ctx.faces[slot];
-    if (!f) return nullptr;
-    if (f->size != ctx.size && TTF_SetFontSize(f->font, ctx.size) == 0) f->size = ctx.size;
-    return f->size == ctx.size ? f->font : nullptr;
+    return f ? Sized(*f, ctx.size) : nullptr;
   }
 
   int Resolve(Context& ctx, char32_t c) {

@@ -1,10 +1,14 @@
 // The software renderer: a frame redrawn region by region gives the very pixels of a whole one.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <random>
 #include <vector>
+
+#include <SDL.h>
 
 #include "platform/window.h"
 
@@ -92,6 +96,110 @@ TEST(Renderer, RegionsRedrawTheVeryPixelsOfAWholeFrame) {
     for (size_t i = 0; i < whole.pixels.size(); ++i) differing += whole.pixels[i] != tiled.pixels[i];
     EXPECT_EQ(differing, 0u) << "variant " << variant;
   }
+}
+
+// The sprites of a scene, drawn through the renderer and straight through SDL's software renderer.
+struct Sprite {
+  int texture;
+  float cx, cy, w, h, angle;
+  float u0, v0, u1, v1;
+  Rgba c;
+  bool flipX, flipY;
+  std::optional<PixelRect> clip;
+};
+
+std::vector<Sprite> Sprites() {
+  const Rgba white{1, 1, 1, 1}, tint{0.8f, 0.4f, 0.9f, 0.7f}, faint{1, 1, 1, 0.3f};
+  std::vector<Sprite> v;
+  int i = 0;
+  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 450.0f, 33.3f, -12.5f, 5.0f}) {
+    for (bool flipX : {false, true})
+      for (bool flipY : {false, true}) {
+        const float x = 30.0f + static_cast<float>(i % 6) * 48, y = 30.0f + static_cast<float>(i / 6 % 6) * 50;
+        const Rgba c = i % 3 == 0 ? white : i % 3 == 1 ? tint : faint;
+        v.push_back({i % 2, x, y, 40, 40, angle, 0, 0, 1, 1, c, flipX, flipY, std::nullopt});  // at its own size
+        v.push_back({i % 2, x + 5, y + 7, 52.6f, 31.2f, angle, 0.1f, 0, 0.9f, 1, c, flipX, flipY, std::nullopt});  // stretched
+        ++i;
+      }
+  }
+  v.push_back({2, 150, 150, 230.5f, 210.2f, 0, 0, 0, 1, 1, tint, false, false, PixelRect{60, 70, 140, 110}});
+  v.push_back({2, 290, 300, 90, 90, 0, 0, 0, 1, 1, white, false, false, std::nullopt});  // past the corner
+  v.push_back({-1, 100, 250, 120.7f, 40.4f, 0, 0, 0, 1, 1, {0.1f, 0.2f, 0.3f, 0.6f}, false, false, std::nullopt});
+  return v;
+}
+
+TEST(Renderer, DrawsWhatSdlsSoftwareRendererDraws) {
+  const int w = 300, h = 320;
+  const platform::Bitmap pictures[] = {Noise(40, 40, 7, false), Noise(33, 47, 8, false), Noise(200, 180, 9, true)};
+  const Rgba clear{0.95f, 0.9f, 0.85f, 1};
+
+  platform::WindowOptions o;
+  o.headless = true;
+  o.width = w;
+  o.height = h;
+  auto window = platform::OpenWindow(o);
+  platform::Renderer& r = window->GetRenderer();
+  std::vector<std::unique_ptr<platform::Texture>> textures;
+  for (const auto& p : pictures) textures.push_back(r.CreateTexture(p));
+  r.BeginFrame();
+  r.SetRegion(std::nullopt);
+  r.Clear(clear);
+  for (const Sprite& s : Sprites()) {
+    r.SetClip(s.clip);
+    r.DrawSprite(s.texture < 0 ? nullptr : textures[static_cast<size_t>(s.texture)].get(), s.cx, s.cy, s.w, s.h, s.angle,
+                 s.u0, s.v0, s.u1, s.v1, s.c, s.flipX, s.flipY);
+  }
+  r.SetClip(std::nullopt);
+  r.EndFrame({});
+  const platform::Bitmap mine = r.ReadPixels();
+
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+  SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+  std::vector<SDL_Texture*> sdlTextures;
+  for (const auto& p : pictures) {
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, p.width, p.height);
+    SDL_UpdateTexture(t, nullptr, p.pixels.data(), p.width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    sdlTextures.push_back(t);
+  }
+  auto byte = [](float v) { return platform::ColorByte(v); };
+  SDL_SetRenderDrawColor(sdl, byte(clear.r), byte(clear.g), byte(clear.b), 255);
+  SDL_RenderClear(sdl);
+  for (const Sprite& s : Sprites()) {
+    if (s.clip) {
+      const SDL_Rect c{s.clip->x, s.clip->y, s.clip->w, s.clip->h};
+      SDL_RenderSetClipRect(sdl, &c);
+    } else {
+      SDL_RenderSetClipRect(sdl, nullptr);
+    }
+    const SDL_FRect dst{s.cx - s.w / 2, s.cy - s.h / 2, s.w, s.h};
+    if (s.texture < 0) {
+      SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(sdl, byte(s.c.r), byte(s.c.g), byte(s.c.b), byte(s.c.a));
+      SDL_RenderFillRectF(sdl, &dst);
+      continue;
+    }
+    SDL_Texture* t = sdlTextures[static_cast<size_t>(s.texture)];
+    const platform::Bitmap& p = pictures[s.texture];
+    const int x0 = static_cast<int>(std::lround(s.u0 * p.width)), y0 = static_cast<int>(std::lround(s.v0 * p.height));
+    const int x1 = static_cast<int>(std::lround(s.u1 * p.width)), y1 = static_cast<int>(std::lround(s.v1 * p.height));
+    const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
+    SDL_SetTextureColorMod(t, byte(s.c.r), byte(s.c.g), byte(s.c.b));
+    SDL_SetTextureAlphaMod(t, byte(s.c.a));
+    const int flip = (s.flipX ? SDL_FLIP_HORIZONTAL : 0) | (s.flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(sdl, t, &src, &dst, s.angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+  }
+  SDL_RenderPresent(sdl);
+  platform::Bitmap theirs(w, h);
+  SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ABGR8888, theirs.pixels.data(), w * 4);
+  for (SDL_Texture* t : sdlTextures) SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sdl);
+  SDL_FreeSurface(surface);
+
+  size_t differing = 0;
+  for (size_t i = 0; i < mine.pixels.size(); ++i) differing += mine.pixels[i] != theirs.pixels[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST(Renderer, ARegionLeavesThePixelsAroundIt) {

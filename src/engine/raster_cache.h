@@ -1,0 +1,37 @@
+// Rasterised pictures kept on disk between runs, so that a start does not draw its art again.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/bitmap.h"
+
+namespace engine {
+
+// One file per picture, named by a hash of its key and holding the key itself, so a clash or a
+// stale file is a miss, never a wrong picture. The key must name everything the picture depends
+// on: the source's contents (not only its path), the size and the rasteriser's version. Files are
+// written whole under another name and then renamed, so runs side by side share the folder
+// safely. A folder that cannot be written only costs the saving.
+class RasterCache {
+ public:
+  RasterCache() = default;  // no folder: nothing kept
+  explicit RasterCache(std::filesystem::path folder);
+
+  // The bitmap kept under `key`, or what `draw` makes, kept for the next run.
+  platform::Bitmap Get(std::string_view key, const std::function<platform::Bitmap()>& draw);
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // Past `limit` bytes, the oldest files go until half of it is left.
+  static void Prune(const std::filesystem::path& folder, std::uintmax_t limit);
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// FNV-1a, 64 bits: names files and stands for a source's contents in keys.
+std::uint64_t Fingerprint(std::string_view bytes);
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+// SDL's rotation of a 32-bit picture: its box sizing, quarter-turn copies and 16.16 bilinear sampling.
+#include "platform/turn.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+struct Point {
+  double x, y;
+};
+
+// (x, y) turned about the centre, as SDL's sizing turns the corners of the box.
+Point Rotate(double x, double y, double sine, double cosine, float cx, float cy) {
+  x -= cx;
+  y -= cy;
+  return {cosine * x - sine * y + cx, sine * x + cosine * y + cy};
+}
+
+// A quarter turn (0 to 3) and flips, stepping through the source as SDL does.
+void QuarterTurn(ConstPixelBlock src, int w, int h, int quarter, bool flipX, bool flipY, TurnedPicture& out) {
+  const long pitch = flipY ? -src.pitch : src.pitch, bpp = flipX ? -4 : 4;
+  long incX = 0, incY = 0;
+  int signX = 1, signY = 1;
+  switch (quarter) {
+    case 0: incX = bpp, incY = pitch - w * incX; break;
+    case 1: incX = -pitch, incY = bpp - incX * h, signY = -1; break;
+    case 2: incX = -bpp, incY = -w * incX - pitch, signX = signY = -1; break;
+    default: incX = pitch, incY = -incX * h - bpp, signX = -1; break;
+  }
+  if (flipX) signX = -signX;
+  if (flipY) signY = -signY;
+  const auto* sp = reinterpret_cast<const std::uint8_t*>(src.pixels);
+  if (signX < 0) sp += (w - 1) * 4L;
+  if (signY < 0) sp += (h - 1) * static_cast<long>(src.pitch);
+  std::uint32_t* dp = out.pixels.data();
+  for (int dy = 0; dy < out.height; ++dy, sp += incY)
+    for (int dx = 0; dx < out.width; ++dx, sp += incX) std::memcpy(dp++, sp, 4);
+}
+
+// One channel of SDL's bilinear sample: rows first, each step kept to a byte.
+inline int Mix(int c00, int c01, int c10, int c11, int ex, int ey) {
+  const int t1 = ((((c01 - c00) * ex) >> 16) + c00) & 0xff;
+  const int t2 = ((((c11 - c10) * ex) >> 16) + c10) & 0xff;
+  return ((((t2 - t1) * ey) >> 16) + t1) & 0xff;
+}
+
+// SDL's smooth turn of one row, the flips known at compile time.
+template <bool FlipX, bool FlipY>
+void SampleRow(ConstPixelBlock src, int w, int h, int sdx, int sdy, int icos, int isin, std::uint32_t* pc, int count) {
+  const int sw = w - 1, sh = h - 1;
+  for (int x = 0; x < count; ++x, sdx += icos, sdy += isin) {
+    int dx = sdx >> 16, dy = sdy >> 16;
+    if (FlipX) dx = sw - dx;
+    if (FlipY) dy = sh - dy;
+    if (dx <= -1 || dy <= -1 || dx >= w - 1 || dy >= h - 1) continue;
+    const auto* top = reinterpret_cast<const std::uint8_t*>(src.Row(dy) + dx);
+    const auto* bottom = reinterpret_cast<const std::uint8_t*>(src.Row(dy + 1) + dx);
+    // c00 c01 over c10 c11, swapped as SDL swaps them for a flip.
+    const std::uint8_t* c00 = top + (FlipX ? 4 : 0);
+    const std::uint8_t* c01 = top + (FlipX ? 0 : 4);
+    const std::uint8_t* c10 = bottom + (FlipX ? 4 : 0);
+    const std::uint8_t* c11 = bottom + (FlipX ? 0 : 4);
+    if (FlipY) std::swap(c00, c10), std::swap(c01, c11);
+    const int ex = sdx & 0xffff, ey = sdy & 0xffff;
+    std::uint32_t p = 0;
+    for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(Mix(c00[k], c01[k], c10[k], c11[k], ex, ey)) << (8 * k);
+    pc[x] = p;
+  }
+}
+
+}  // namespace
+
+TurnedPicture Turn(ConstPixelBlock src, int w, int h, double angle, float cx, float cy, bool flipX, bool flipY) {
+  TurnedPicture out;
+  const double radians = angle * (M_PI / 180.0), sine = std::sin(radians), cosine = std::cos(radians);
+  // The box of the turned pixel centres.
+  const Point p[4] = {Rotate(0.5, 0.5, sine, cosine, cx, cy), Rotate(w - 0.5, 0.5, sine, cosine, cx, cy),
+                      Rotate(0.5, h - 0.5, sine, cosine, cx, cy), Rotate(w - 0.5, h - 0.5, sine, cosine, cx, cy)};
+  const int minX = static_cast<int>(std::floor(std::fmin(std::fmin(p[0].x, p[1].x), std::fmin(p[2].x, p[3].x))));
+  const int maxX = static_cast<int>(std::ceil(std::fmax(std::fmax(p[0].x, p[1].x), std::fmax(p[2].x, p[3].x))));
+  const int minY = static_cast<int>(std::floor(std::fmin(std::fmin(p[0].y, p[1].y), std::fmin(p[2].y, p[3].y))));
+  const int maxY = static_cast<int>(std::ceil(std::fmax(std::fmax(p[0].y, p[1].y), std::fmax(p[2].y, p[3].y))));
+  out.x = minX, out.y = minY, out.width = maxX - minX, out.height = maxY - minY;
+  double sangle = -sine, cangle = cosine;  // SDL turns clockwise
+  int quarter = -1;
+  if (static_cast<int>(angle / 90) == angle / 90) {
+    // Quarter turns: SDL's own sizes, and a plain copy.
+    quarter = static_cast<int>(angle / 90) % 4;
+    if (quarter < 0) quarter += 4;
+    out.width = quarter % 2 ? h : w;
+    out.height = quarter % 2 ? w : h;
+  }
+  if (out.width <= 0 || out.height <= 0) return {};
+  out.pixels.assign(static_cast<size_t>(out.width) * out.height, 0);
+  if (quarter >= 0) {
+    QuarterTurn(src, w, h, quarter, flipX, flipY, out);
+    return out;
+  }
+  const int isin = static_cast<int>(sangle * 65536.0), icos = static_cast<int>(cangle * 65536.0);
+  const int fcx = static_cast<int>(cx * 65536.0), fcy = static_cast<int>(cy * 65536.0);
+  const int half = 1 << 15;
+  auto row = flipX ? (flipY ? SampleRow<true, true> : SampleRow<true, false>)
+                   : (flipY ? SampleRow<false, true> : SampleRow<false, false>);
+  for (int y = 0; y < out.height; ++y) {
+    const double sx = out.x + 0 + 0.5 - cx, sy = out.y + y + 0.5 - cy;
+    const int sdx = static_cast<int>((icos * sx - isin * sy) + fcx - half);
+    const int sdy = static_cast<int>((isin * sx + icos * sy) + fcy - half);
+    row(src, w, h, sdx, sdy, icos, isin, out.pixels.data() + static_cast<size_t>(y) * out.width, out.width);
+  }
+  return out;
+}
+
+}  // namespace platform
