@@ -348,11 +348,17 @@ TEST(Content, GameThreeCatalogueIsConsistent) {
     const LevelSolution s = Solve(l);
     EXPECT_TRUE(s.wellFormed) << s.problem;
     if (!s.wellFormed) continue;
-    // Every cell belongs to exactly one colour's walk, of three cells at least.
+    // Every cell belongs to exactly one colour's walk, of three cells at least, whose end points
+    // are not neighbours.
     std::multiset<int> covered;
+    const int cols = Int(l, "Col");
     for (const auto& [colour, path] : s.paths) {
       covered.insert(path.begin(), path.end());
-      EXPECT_GE(path.size(), 3u) << "colour " << colour << ": its end points are neighbours";
+      EXPECT_GE(path.size(), 3u) << "colour " << colour << ": a walk of fewer than three cells";
+      if (path.size() < 2) continue;
+      const int a = path.front(), b = path.back();
+      const bool touching = (a / cols == b / cols && std::abs(a - b) == 1) || std::abs(a - b) == cols;
+      EXPECT_FALSE(touching) << "colour " << colour << ": its end points " << a << " and " << b << " are neighbours";
     }
     EXPECT_EQ(static_cast<int>(covered.size()), Int(l, "Row") * Int(l, "Col"));
     EXPECT_EQ(std::set<int>(covered.begin(), covered.end()).size(), covered.size());

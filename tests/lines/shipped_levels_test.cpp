@@ -35,7 +35,9 @@ TEST(ShippedLevels, EveryLevelReadsAsStoredAndHasExactlyOneSolution) {
         << problem;
     // The walk the hint replays: end points at order 0 on both ends, each step to a neighbour.
     for (const std::vector<int>& path : level.paths) {
-      EXPECT_GE(path.size(), 3u) << "end points side by side";
+      EXPECT_GE(path.size(), 3u) << "a path of fewer than three cells";
+      EXPECT_FALSE(level.board.Adjacent(path.front(), path.back()))
+          << "end points " << path.front() << " and " << path.back() << " are neighbours";
       for (size_t k = 1; k < path.size(); ++k) EXPECT_TRUE(level.board.Adjacent(path[k - 1], path[k]));
     }
     EXPECT_EQ(lines::SolutionProblem(level.board, level.paths), "");

@@ -11,6 +11,11 @@ namespace {
 
 int Below(std::mt19937_64& rng, int n) { return static_cast<int>(rng() % static_cast<std::uint64_t>(n)); }
 
+// The level rule: a colour's two end points are never neighbours.
+bool EndsTouch(const lines::Board& grid, const std::vector<int>& path) {
+  return path.size() >= 2 && grid.Adjacent(path.front(), path.back());
+}
+
 // Splits the board into pieces of three cells, four or five where cells are left over; false when
 // a left-over cell has no piece end beside it. Pieces this short leave almost nothing to choose.
 bool Tile(int rows, int cols, std::mt19937_64& rng, lines::Paths* pieces) {
@@ -41,6 +46,11 @@ bool Tile(int rows, int cols, std::mt19937_64& rng, lines::Paths* pieces) {
       if ((*pieces)[p].front() == nb) joins.emplace_back(p, true);
       else if ((*pieces)[p].back() == nb) joins.emplace_back(p, false);
     }
+    // A join that would bring the piece's ends side by side is no join.
+    std::erase_if(joins, [&](const std::pair<int, bool>& j) {
+      const std::vector<int>& t = (*pieces)[j.first];
+      return grid.Adjacent(piece.back(), j.second ? t.back() : t.front());
+    });
     if (joins.empty()) return false;
     const auto [p, atFront] = joins[Below(rng, static_cast<int>(joins.size()))];
     std::vector<int>& target = (*pieces)[p];
@@ -202,7 +212,8 @@ bool Generate(const Shape& shape, std::mt19937_64& rng, int tries, Candidate* ou
         std::vector<int> tail = pieces[m.q];
         if (!m.qAtFront) std::reverse(tail.begin(), tail.end());
         joined.insert(joined.end(), tail.begin(), tail.end());
-        if (LongestStraight(joined) > shape.maxStraight || RunsBesideItselfTheSameWay(cols, joined, order)) {
+        if (LongestStraight(joined) > shape.maxStraight || EndsTouch(grid, joined) ||
+            RunsBesideItselfTheSameWay(cols, joined, order)) {
           ++stats->refusedMerges;
           continue;
         }
@@ -230,13 +241,22 @@ bool Generate(const Shape& shape, std::mt19937_64& rng, int tries, Candidate* ou
       if (!merged) merged = Insert(shape, rng, order, &pieces, stats);
       if (!merged) break;
     }
-    const bool shortPiece = std::any_of(pieces.begin(), pieces.end(), [](const auto& p) { return p.size() < 3; });
-    if (static_cast<int>(pieces.size()) > shape.maxColours || shortPiece) {
+    const bool badPiece =
+        std::any_of(pieces.begin(), pieces.end(), [&](const auto& p) { return p.size() < 3 || EndsTouch(grid, p); });
+    if (static_cast<int>(pieces.size()) > shape.maxColours || badPiece) {
+      ++stats->restarts;
+      continue;
+    }
+    // The joins were decided mostly by the search; the sweep is what checks shipped levels, so it
+    // must agree too.
+    const lines::Board board = BoardOf(rows, cols, pieces);
+    ++stats->counts;
+    if (lines::CountSolutions(board).verdict != lines::Verdict::kUnique) {
       ++stats->restarts;
       continue;
     }
     out->paths = pieces;
-    out->board = BoardOf(rows, cols, pieces);
+    out->board = board;
     return true;
   }
   return false;
