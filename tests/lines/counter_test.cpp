@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <random>
+
+#include <nlohmann/json.hpp>
 
 #include "brute_force.h"
 #include "lines/counter.h"
@@ -180,6 +183,21 @@ TEST(Counter, AStateLimitReportsUndecidedNeverUnique) {
   const auto limited = CountSolutions(open, {.stateLimit = 50});
   EXPECT_EQ(limited.verdict, Verdict::kUndecided);
   EXPECT_EQ(CountSolutions(open, {.stateLimit = 0}).verdict, Verdict::kSeveral);
+}
+
+
+// A 12 x 12 board the generator once made: its stored solution is a valid cover and the search
+// counts it unique, but the frontier sweep reports no solution. Kept to fix the sweep against;
+// the shipped levels are checked by both counters until then.
+TEST(LinesCounter, DISABLED_TheSweepFindsTheStoredSolutionOfThisBoard) {
+  std::ifstream in(std::string(ZORVANE_TEST_DATA) + "/lines/sweep_misses_a_solution.json", std::ios::binary);
+  const nlohmann::json row = nlohmann::json::parse(in);
+  lines::Level level;
+  std::string problem;
+  ASSERT_TRUE(lines::ParseMaps(row["Maps"].get<std::string>(), row["Row"], row["Col"], row["Target"], &level, &problem)) << problem;
+  EXPECT_EQ(lines::SolutionProblem(level.board, level.paths), "");
+  EXPECT_EQ(lines::CountBySearch(level.board, {.cap = 2}).verdict, lines::Verdict::kUnique);
+  EXPECT_EQ(lines::CountSolutions(level.board, {.cap = 2}).verdict, lines::Verdict::kUnique);
 }
 
 }  // namespace
