@@ -51,7 +51,16 @@ export class Browser {
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile, log);
     child.stderr.on('data', (chunk) => browser.stderr.push(chunk.toString()));
-    const { targetInfos } = await browser.send('Target.getTargets');
+    child.once('error', (error) => browser.stderr.push(String(error)));
+    const started = browser.send('Target.getTargets');
+    const timeout = new Promise((_, reject) => setTimeout(() => reject(new Error('no answer in 30 s')), 30_000).unref());
+    let targetInfos;
+    try {
+      ({ targetInfos } = await Promise.race([started, timeout]));
+    } catch (error) {
+      await browser.close();
+      throw new Error(`${error.message}; ${browser.stderr.join('').split('\n').slice(-5).join(' ')}`);
+    }
     const page = targetInfos.find((t) => t.type === 'page');
     const { sessionId } = await browser.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
     browser.session = sessionId;
@@ -78,7 +87,11 @@ export class Browser {
         buffer = buffer.slice(end + 1);
       }
     });
-    this.exited = new Promise((resolve) => child.once('exit', resolve));
+    for (const pipe of [child.stdio[3], child.stdio[4]]) pipe?.on('error', () => {});
+    this.exited = new Promise((resolve) => {
+      child.once('exit', resolve);
+      child.once('error', resolve);  // never started
+    });
     this.exited.then(() => {
       for (const { reject } of this.waiting.values()) reject(new Error('the browser has exited'));
       this.waiting.clear();
@@ -180,7 +193,7 @@ export class Browser {
 
   async close() {
     try {
-      if (this.child.exitCode === null) {
+      if (this.child.pid && this.child.exitCode === null && this.child.signalCode === null) {
         this.send('Browser.close').catch(() => {});
         const timer = setTimeout(() => this.child.kill('SIGKILL'), 5000);
         await this.exited;
