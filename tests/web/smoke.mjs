@@ -46,7 +46,8 @@ function desktopPicture() {
   // The splash hands over to the main screen 1 s in (its logos' fade).
   writeFileSync(join(work, 'main.txt'), `wait ${1.0 + SETTLE}\nexpect ${MAIN} active\nshot desktop_main.png\n`);
   execFileSync(desktop, ['--headless', '--seed', String(SEED), '--now', NOW, '--lang', String(LANG),
-    '--profile', join(work, 'profile'), '--script', 'main.txt'], { cwd: work, env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
+    '--profile', join(work, 'profile'), '--script', 'main.txt'],
+    { cwd: work, env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
   return readFileSync(join(work, 'desktop_main.png'));
 }
 
