@@ -47,7 +47,7 @@ export class Browser {
       '--headless', '--no-sandbox', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--no-first-run', '--no-default-browser-check',
       '--disable-background-networking', '--disable-component-update', '--disable-sync', '--mute-audio',
-      '--autoplay-policy=no-user-gesture-required', `--window-size=${width},${height}`, 'about:blank',
+      `--window-size=${width},${height}`, 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const browser = new Browser(child, profile, log);
     child.stderr.on('data', (chunk) => browser.stderr.push(chunk.toString()));
@@ -176,6 +176,17 @@ export class Browser {
       await this.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 });
       await new Promise((r) => setTimeout(r, 60));
     }
+  }
+
+  // Press at one point, move to another in `steps` moves over `seconds`, release.
+  async drag(from, to, seconds = 0.5, steps = 20) {
+    const event = (type, p, buttons) => this.page('Input.dispatchMouseEvent', { type, x: p.x, y: p.y, button: 'left', buttons, clickCount: 1 });
+    await event('mousePressed', from, 1);
+    for (let i = 1; i <= steps; ++i) {
+      await new Promise((r) => setTimeout(r, (seconds * 1000) / steps));
+      await event('mouseMoved', { x: from.x + ((to.x - from.x) * i) / steps, y: from.y + ((to.y - from.y) * i) / steps }, 1);
+    }
+    await event('mouseReleased', to, 0);
   }
 
   async tap(x, y) {

@@ -47,7 +47,7 @@ function desktopPicture() {
   writeFileSync(join(work, 'main.txt'), `wait ${1.0 + SETTLE}\nexpect ${MAIN} active\nshot desktop_main.png\n`);
   execFileSync(desktop, ['--headless', '--seed', String(SEED), '--now', NOW, '--lang', String(LANG),
     '--profile', join(work, 'profile'), '--script', 'main.txt'],
-    { cwd: work, env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'inherit'] });
+    { cwd: work, env: { ...process.env, SDL_AUDIODRIVER: 'dummy' }, stdio: ['ignore', 'ignore', 'pipe'] });
   return readFileSync(join(work, 'desktop_main.png'));
 }
 
@@ -68,6 +68,8 @@ const WATCH_MAIN = `(() => {
   };
   requestAnimationFrame(watch);
 })()`;
+
+const AUDIO = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
 
 async function openMain(browser, url, what) {
   await browser.goto(url);
@@ -103,6 +105,7 @@ try {
   console.log(`first frame ${(firstFrame / 1000).toFixed(2)} s, main screen ${(mainAt / 1000).toFixed(2)} s after navigation` +
     ' (the logos fade in for 1 s between them)');
   check(await browser.evaluate(`!!${nodeRect(GUIDE)}`), 'a new player sees the swipe guide');
+  console.log(`sound before any touch: ${await browser.evaluate(AUDIO)}`);
 
   await new Promise((r) => setTimeout(r, SETTLE * 1000));
   const shot = await browser.screenshot();
@@ -118,8 +121,25 @@ try {
     await browser.tap(card.x, card.y);
     const lesson = await browser.waitFor(`!!${nodeRect(LESSON)}`, 10, 'the lesson').catch(() => false);
     check(lesson, 'a touch on the game 1 card opens its lesson');
-    await new Promise((r) => setTimeout(r, 1500));
+    check(await browser.evaluate(AUDIO) === 'running', 'the sound has started with that first touch', await browser.evaluate(AUDIO));
+    // Once the lesson has slid in: the mouse drags its +1 onto the 1, and the side cells drop in.
+    await new Promise((r) => setTimeout(r, 2000));
     writeFileSync(join(outDir, 'web_lesson.png'), await browser.screenshot());
+    const piece = await browser.evaluate(nodeRect(`${LESSON}/bloodBox/life0`));
+    const cell = await browser.evaluate(nodeRect(`${LESSON}/gameBox/block1`));
+    const sideBefore = await browser.evaluate(`!!${nodeRect(`${LESSON}/gameBox/block0`)}`);
+    if (piece && cell) {
+      // The dragged piece floats above the pointer, which therefore ends below the cell.
+      await browser.drag(piece, { x: cell.x, y: cell.y + cell.height * 0.8 }, 0.6);
+      const side = await browser.waitFor(`!!${nodeRect(`${LESSON}/gameBox/block0`)}`, 5, 'the side cells').catch(() => false);
+      check(!sideBefore && side, 'a mouse drag plays the lesson\'s first move');
+      writeFileSync(join(outDir, 'web_lesson_move.png'), await browser.screenshot());
+    } else {
+      check(false, 'the lesson\'s piece and cell found');
+    }
+    await browser.key('Escape', 'Escape', 27);
+    const closed = await browser.waitFor(`!${nodeRect(LESSON)}`, 5, 'the lesson to close').catch(() => false);
+    check(closed, 'Escape is the back key: the lesson closes');
   }
 
   // Everything is written to the browser's storage as it changes; give the last copy its moment.
