@@ -42,6 +42,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 add_library(CLI11::CLI11 INTERFACE IMPORTED GLOBAL)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_headers})
 
+# libc++ 13 lacks a few things both desktop compilers have; this header fills the small ones.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/WebCompat.h>")
+
 # Every object of the game: exceptions are part of its error handling (a broken asset is reported,
 # not a crash), caught as on the desktop.
 add_compile_options(-fexceptions)
