@@ -4,17 +4,17 @@
 // screen. Usage: node smoke.mjs PAGE_DIR DESKTOP_PROGRAM OUT_DIR [CHROMIUM]
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { gzipSync } from 'node:zlib';
 
 import { Browser, serve } from './browser.mjs';
 import { comparePictures, decodePng } from './png.mjs';
 
-const [pageDir, desktop, outDir, chromium = '/usr/bin/chromium'] = process.argv.slice(2);
-if (!outDir) {
+if (process.argv.length < 5) {
   console.error('usage: node smoke.mjs PAGE_DIR DESKTOP_PROGRAM OUT_DIR [CHROMIUM]');
   process.exit(2);
 }
+const [pageDir, desktop, outDir, chromium = '/usr/bin/chromium'] = process.argv.slice(2).map((a) => resolve(a));
 const NOW = '2026-12-22 10:00:00';
 const LANG = 10;
 const SEED = 1;
@@ -88,7 +88,12 @@ setTimeout(() => {
   process.exit(1);
 }, 240_000).unref();
 
-const reference = desktopPicture();
+let reference = null;
+try {
+  reference = desktopPicture();
+} catch (error) {
+  check(false, 'the desktop program made its picture', String(error.stderr || error.message).trim().split('\n').pop());
+}
 const server = await serve(pageDir);
 let browser;
 try {
@@ -110,10 +115,12 @@ try {
   await new Promise((r) => setTimeout(r, SETTLE * 1000));
   const shot = await browser.screenshot();
   writeFileSync(join(outDir, 'web_main.png'), shot);
-  writeFileSync(join(outDir, 'desktop_main.png'), reference);
-  const diff = comparePictures(decodePng(shot), decodePng(reference));
-  check(diff.differing <= MAX_DIFFERING && diff.mean <= MAX_MEAN, 'the main screen looks as on the desktop',
-    `${(diff.differing * 100).toFixed(2)} % of pixels differ, mean difference ${diff.mean.toFixed(2)}`);
+  if (reference) {
+    writeFileSync(join(outDir, 'desktop_main.png'), reference);
+    const diff = comparePictures(decodePng(shot), decodePng(reference));
+    check(diff.differing <= MAX_DIFFERING && diff.mean <= MAX_MEAN, 'the main screen looks as on the desktop',
+      `${(diff.differing * 100).toFixed(2)} % of pixels differ, mean difference ${diff.mean.toFixed(2)}`);
+  }
 
   const card = await browser.evaluate(nodeRect(CARD));
   check(!!card, 'game 1 card found');
