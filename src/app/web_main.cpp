@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "platform/settings_store.h"
 #include "platform/web_page.h"
 
 namespace {
@@ -99,6 +100,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvane_node_rect(const char* path) 
   const engine::Vec2 b = view.ToPixels(node->LocalToWorld(o + node->Size())) * toCss;
   for (float v : {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)})
     result += std::to_string(v) + " ";
+  return result.c_str();
+}
+
+// A text value of the profile, for the page's tests ("" when absent).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvane_profile_text(const char* key) {
+  static std::string result;
+  result = g_game && key ? g_game->Store().GetString(key) : std::string();
   return result.c_str();
 }
 

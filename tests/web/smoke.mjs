@@ -16,6 +16,8 @@ if (process.argv.length < 5) {
 }
 const [pageDir, desktop, outDir, chromium = '/usr/bin/chromium'] = process.argv.slice(2).map((a) => resolve(a));
 const NOW = '2026-12-22 10:00:00';
+const LATER = '2027-01-05 10:00:00';
+const FIRST_DAY = 'LocalData_InitTime';
 const LANG = 10;
 const SEED = 1;
 const MAIN = 'Canvas/panel_content/gamelist/carousel';
@@ -69,6 +71,7 @@ const WATCH_MAIN = `(() => {
   requestAnimationFrame(watch);
 })()`;
 
+const profileText = (key) => `(window.Module && Module.calledRun ? UTF8ToString(Module.ccall('zorvane_profile_text', 'number', ['string'], [${JSON.stringify(key)}])) : '')`;
 const AUDIO = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
 
 async function openMain(browser, url, what) {
@@ -156,6 +159,29 @@ try {
   await browser.waitFor('window.zorvaneMainAt', 30, 'the main screen (after the reload)');
   check(!(await browser.evaluate(`!!${nodeRect(GUIDE)}`)), 'after a reload the profile is kept (no guide for a returning player)');
   writeFileSync(join(outDir, 'web_reloaded.png'), await browser.screenshot());
+
+  // A visit that cannot read the saved profile (the browser's storage failing once) plays on a
+  // profile of its own and must not write it over the saved one.
+  const { identifier } = await browser.page('Page.addScriptToEvaluateOnNewDocument', {
+    source: `(() => {
+      const open = indexedDB.open.bind(indexedDB);
+      let first = true;
+      indexedDB.open = function (...args) {
+        if (!first) return open(...args);
+        first = false;
+        throw new DOMException('refused by the test', 'UnknownError');
+      };
+    })()`,
+  });
+  // On a later day, so that a fresh profile is told from the saved one by its first day.
+  await openMain(browser, url.replace(encodeURIComponent(NOW), encodeURIComponent(LATER)), 'storage refused');
+  await new Promise((r) => setTimeout(r, 1000));
+  check(await browser.evaluate(`!!${nodeRect(GUIDE)} && !Module.zorvaneStorage.writable && ${profileText(FIRST_DAY)} === '${LATER.slice(0, 10)}'`),
+    'with the saved profile out of reach the game starts afresh and keeps off the storage');
+  await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+  await openMain(browser, url, 'storage back');
+  const firstDay = await browser.evaluate(profileText(FIRST_DAY));
+  check(firstDay === NOW.slice(0, 10), 'the saved profile is still there afterwards', `first day ${firstDay}`);
 
   const errors = browser.console.filter((line) => /^(error|exception)/.test(line));
   check(errors.length === 0, 'no errors in the console', errors.join(' | '));
