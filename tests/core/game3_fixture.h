@@ -89,6 +89,7 @@ class Game3Test : public ::testing::Test {
 
   // A model with a stand-in view, started at `level`.
   G3BoardGenerator& Start(int level) {
+    view_.reset();  // it lets go of the model it watches, so it goes first
     model_ = std::make_unique<G3BoardGenerator>();
     view_ = std::make_unique<FakeView>(*model_);
     EXPECT_TRUE(model_->StartNewGame(level)) << "level " << level;
