@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/application.h"
@@ -54,6 +55,7 @@ app::Options PageOptions() {
 void Stop(const std::string& message) {
   emscripten_cancel_main_loop();
   g_game.reset();
+  platform::web::SaveProfileIfChanged();  // closing the profile may have written to it once more
   if (message.empty()) platform::web::ShowClosed();
   else platform::web::ShowError(message);
 }
