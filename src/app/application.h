@@ -74,6 +74,9 @@ class Application {
 
   // Runs the interactive frame loop until the game quits; returns the exit code.
   int Run();
+  // The browser's frame loop instead, one call per animation frame (web_loop.cpp); false once
+  // the game has quit and shut down.
+  bool BrowserFrame(double seconds);
 
   // Automation: advance virtual time frame by frame (60 per second), feed input, look.
   static constexpr double kFrameTime = 1.0 / 60.0;

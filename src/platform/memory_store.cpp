@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/number_text.h"
+
 namespace platform {
 
 const MemoryStore::Value* MemoryStore::Find(std::string_view key) const {
@@ -36,9 +38,7 @@ std::optional<int> IntOfText(std::string_view text) {
 
 std::optional<float> FloatOfText(std::string_view text) {
   float value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  if (text.empty() || ParseFloat(text, &value) != text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

@@ -5,12 +5,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <string>
 
+#include "platform/number_text.h"
 #include "platform/surface_bitmap.h"
 
 namespace platform {
@@ -63,9 +63,9 @@ std::optional<float> TakeNumber(std::string_view& s) {
   while (!s.empty() && (IsSpace(s.front()) || s.front() == ',')) s.remove_prefix(1);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   float value = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-  if (ec != std::errc()) return std::nullopt;
-  s.remove_prefix(static_cast<size_t>(end - s.data()));
+  const size_t used = ParseFloat(s, &value);
+  if (used == 0) return std::nullopt;
+  s.remove_prefix(used);
   return value;
 }
 

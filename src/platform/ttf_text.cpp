@@ -215,7 +215,8 @@ class TtfTextRasterizer final : public TextRasterizer {
   FontFace ResolveFace(std::string_view utf8, char32_t c, const TextStyle& style) override {
     auto ctx = MakeContext(style);
     if (!ctx.fontSet) return {};
-    ctx.japanese = ctx.japanese || std::ranges::any_of(Decode(utf8), IsKana);
+    const std::u32string text = Decode(utf8);
+    ctx.japanese = ctx.japanese || std::any_of(text.begin(), text.end(), IsKana);
     const FontFace* face = ctx.Face(Resolve(ctx, c));
     return face ? *face : FontFace{};
   }
@@ -422,7 +423,7 @@ class TtfTextRasterizer final : public TextRasterizer {
   Layout Lay(Context& ctx, const std::u32string& text, const TextStyle& style) {
     Layout out;
     if (text.empty()) return out;
-    ctx.japanese = ctx.japanese || std::ranges::any_of(text, IsKana);
+    ctx.japanese = ctx.japanese || std::any_of(text.begin(), text.end(), IsKana);
     std::vector<int> slots(text.size(), 0);
     std::vector<bool> used(ctx.faces.size(), false);
     for (size_t i = 0; i < text.size(); ++i) {
@@ -435,7 +436,7 @@ class TtfTextRasterizer final : public TextRasterizer {
       Paragraph(ctx, text, slots, begin, i, style.maxWidth, &out.lines);
       begin = i + 1;
     }
-    if (std::ranges::none_of(used, [](bool u) { return u; }))
+    if (std::none_of(used.begin(), used.end(), [](bool u) { return u; }))
       used[ctx.fontSet->faces.empty() ? ctx.CjkSlot() : 0] = true;
     int ascent = 0, descent = 0, skip = 0;
     for (size_t slot = 0; slot < used.size(); ++slot) {
