@@ -35,12 +35,14 @@ set(link_options
   "--preload-file" "${PROJECT_SOURCE_DIR}/assets@/assets"
   "--preload-file" "${web_fonts}/usr@/usr")
 list(JOIN link_options "\n" link_text)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp "${link_text}\n")
+# Rewritten only when it changes, and a change links the page again.
+set(link_file ${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp)
+file(CONFIGURE OUTPUT ${link_file} CONTENT "${link_text}\n")
 
 add_executable(zorvane app/web_main.cpp)
 add_dependencies(zorvane zorvane_web_fonts)
 target_link_libraries(zorvane PRIVATE zorvane_app)
-target_link_options(zorvane PRIVATE "@${CMAKE_CURRENT_BINARY_DIR}/web-link.rsp")
+target_link_options(zorvane PRIVATE "@${link_file}")
 set_target_properties(zorvane PROPERTIES
   OUTPUT_NAME index SUFFIX ".html" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-  LINK_DEPENDS "${shell};${web_fonts}.stamp;${asset_files}")
+  LINK_DEPENDS "${shell};${link_file};${web_fonts}.stamp;${asset_files}")
