@@ -112,10 +112,10 @@ std::vector<Sprite> Sprites() {
   const Rgba white{1, 1, 1, 1}, tint{0.8f, 0.4f, 0.9f, 0.7f}, faint{1, 1, 1, 0.3f};
   std::vector<Sprite> v;
   int i = 0;
-  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 450.0f, 33.3f, -12.5f, 5.0f}) {
+  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 450.0f, 33.3f, -12.5f, 5.0f, 0.37f, 179.2f, -61.9f, 271.4f}) {
     for (bool flipX : {false, true})
       for (bool flipY : {false, true}) {
-        const float x = 30.0f + static_cast<float>(i % 6) * 48, y = 30.0f + static_cast<float>(i / 6 % 6) * 50;
+        const float x = 30.0f + static_cast<float>(i % 6) * 48, y = 30.0f + static_cast<float>(i / 6 % 7) * 45;
         const Rgba c = i % 3 == 0 ? white : i % 3 == 1 ? tint : faint;
         v.push_back({i % 2, x, y, 40, 40, angle, 0, 0, 1, 1, c, flipX, flipY, std::nullopt});  // at its own size
         v.push_back({i % 2, x + 5, y + 7, 52.6f, 31.2f, angle, 0.1f, 0, 0.9f, 1, c, flipX, flipY, std::nullopt});  // stretched
