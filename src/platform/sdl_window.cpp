@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl_renderer.h"
+#include "platform/soft_renderer.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -17,15 +18,11 @@ namespace {
 class HeadlessWindow : public Window {
  public:
   explicit HeadlessWindow(const WindowOptions& o) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface_) throw WindowError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
-    if (!r) throw WindowError(std::string("cannot create the software renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, surface_);
-  }
-  ~HeadlessWindow() override {
-    renderer_.reset();
-    SDL_FreeSurface(surface_);
+    try {
+      renderer_ = std::make_unique<SoftRenderer>(o.width, o.height);
+    } catch (const std::runtime_error& e) {
+      throw WindowError(e.what());
+    }
   }
   Renderer& GetRenderer() override { return *renderer_; }
   float PixelDensity() const override { return 1; }
@@ -33,8 +30,7 @@ class HeadlessWindow : public Window {
   void PointsToPixels(float*, float*) const override {}
 
  private:
-  SDL_Surface* surface_ = nullptr;
-  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SoftRenderer> renderer_;
 };
 
 class SdlWindow : public Window {
@@ -55,7 +51,7 @@ class SdlWindow : public Window {
     SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!r) throw WindowError(std::string("cannot create a renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
+    renderer_ = std::make_unique<SdlRenderer>(r);
     lastW_ = renderer_->PixelWidth();
     lastH_ = renderer_->PixelHeight();
   }
