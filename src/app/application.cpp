@@ -99,6 +99,7 @@ Application::Application(const Options& options) : options_(options) {
   platform::WindowOptions wo;
   wo.headless = options_.headless;
   wo.fullscreen = options_.fullscreen;
+  wo.renderer = options_.renderer;
   if (wo.headless) {
     wo.width = kCanvasPixelsW;
     wo.height = kCanvasPixelsH;
@@ -109,6 +110,7 @@ Application::Application(const Options& options) : options_(options) {
     throw FatalError(e.what());
   }
   phase("window");
+  if (!options_.headless) std::fprintf(stderr, "zorvane: drawing with %s\n", window_->RendererName().c_str());
   text_ = platform::MakeTtfTextRasterizer();
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
   phase("text and audio");

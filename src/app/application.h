@@ -32,6 +32,7 @@ struct Options {
   bool memoryStore = false;               // keep the profile in memory only (tests)
   bool headless = false;
   bool fullscreen = false;
+  std::string renderer = "auto";          // a window's renderer: auto, software, accelerated or an SDL driver
   std::optional<int> language;            // device language number override
   std::optional<platform::DateTime> now;  // wall clock override
   bool virtualTime = false;               // time advances only through Advance()

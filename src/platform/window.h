@@ -13,6 +13,7 @@ struct WindowOptions {
   bool headless = false;    // offscreen rendering, no window
   bool fullscreen = false;
   int width = 540, height = 960;  // window size in screen points (headless: pixels)
+  std::string renderer = "auto";  // see MakeWindowRenderer: auto, software, accelerated or a driver
 };
 
 // Raised when no window can be made (no display); the message says what to do instead.
@@ -31,6 +32,8 @@ class Window {
   virtual bool TakeResized() = 0;
   // Converts a mouse position in screen points to drawable pixels.
   virtual void PointsToPixels(float* x, float* y) const = 0;
+  // Which renderer draws, and why that one ("software (OpenGL here is llvmpipe ...)").
+  virtual const std::string& RendererName() const = 0;
 };
 
 // Initialises SDL video (offscreen driver when headless) and opens the window.
