@@ -112,6 +112,10 @@ void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod) {
       if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
       if (plain) {
         const __m128i solid = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+        if (_mm_movemask_epi8(solid) == 0xFFFF) {  // four opaque pixels: SDL copies them as they are
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+          continue;
+        }
         out = _mm_packus_epi16(Plain(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
                                Plain(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
         out = _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, out));

@@ -43,6 +43,9 @@ class Texture {
   virtual int Height() const = 0;
   // Every pixel fully opaque: drawn untinted it covers what lies beneath.
   virtual bool Opaque() const { return false; }
+  // A rectangle of the texture's pixels that are all fully opaque (empty when none is known):
+  // drawn upright at its own size with full alpha, it hides what lies under that part.
+  virtual PixelRect OpaqueArea() const { return {}; }
   // Unique for the run, unlike an address: a texture's pixels never change, so two draws of the
   // same serial with the same placement give the same pixels.
   std::uint64_t Serial() const { return serial_; }

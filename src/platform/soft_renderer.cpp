@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/blend.h"
+#include "platform/opaque_area.h"
 #include "platform/turn.h"
 
 namespace platform {
@@ -181,7 +182,9 @@ std::unique_ptr<Texture> SoftRenderer::CreateTexture(const Bitmap& b) {
   if (b.Empty()) return nullptr;
   std::vector<std::uint32_t> pixels(static_cast<size_t>(b.width) * b.height);
   std::memcpy(pixels.data(), b.pixels.data(), b.pixels.size());
-  return std::make_unique<SoftTexture>(std::move(pixels), b.width, b.height, AllOpaque(b));
+  const bool opaque = AllOpaque(b);
+  const PixelRect area = opaque ? PixelRect{0, 0, b.width, b.height} : OpaqueArea(pixels.data(), b.width, b.height);
+  return std::make_unique<SoftTexture>(std::move(pixels), b.width, b.height, opaque, area);
 }
 
 void SoftRenderer::BeginFrame() {

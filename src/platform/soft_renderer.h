@@ -18,12 +18,13 @@ namespace platform {
 // only when triangles need one.
 class SoftTexture : public Texture {
  public:
-  SoftTexture(std::vector<std::uint32_t> pixels, int w, int h, bool opaque)
-      : pixels(std::move(pixels)), w_(w), h_(h), opaque_(opaque) {}
+  SoftTexture(std::vector<std::uint32_t> pixels, int w, int h, bool opaque, PixelRect opaqueArea)
+      : pixels(std::move(pixels)), w_(w), h_(h), opaque_(opaque), opaqueArea_(opaqueArea) {}
   ~SoftTexture() override;
   int Width() const override { return w_; }
   int Height() const override { return h_; }
   bool Opaque() const override { return opaque_; }
+  PixelRect OpaqueArea() const override { return opaqueArea_; }
 
   const std::vector<std::uint32_t> pixels;
   // For triangles: the texture of the SDL renderer that `owner` stands for while it lives.
@@ -33,6 +34,7 @@ class SoftTexture : public Texture {
  private:
   int w_, h_;
   bool opaque_;
+  PixelRect opaqueArea_;
 };
 
 // Draws pictures and rectangles itself, with SDL's software arithmetic to the bit and a few pixels

@@ -1,6 +1,7 @@
 // The software renderer: a frame redrawn region by region gives the very pixels of a whole one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "platform/opaque_area.h"
 #include "platform/window.h"
 
 namespace {
@@ -200,6 +202,23 @@ TEST(Renderer, DrawsWhatSdlsSoftwareRendererDraws) {
   size_t differing = 0;
   for (size_t i = 0; i < mine.pixels.size(); ++i) differing += mine.pixels[i] != theirs.pixels[i];
   EXPECT_EQ(differing, 0u);
+}
+
+TEST(Renderer, AnOpaqueAreaHoldsOnlyOpaquePixels) {
+  // A rounded square: transparent corners of radius 10, opaque inside.
+  const int w = 60, h = 40;
+  std::vector<std::uint32_t> p(static_cast<size_t>(w) * h, 0xFF336699u);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::max({0, 10 - x, x - (w - 11)}), dy = std::max({0, 10 - y, y - (h - 11)});
+      if (dx * dx + dy * dy > 100) p[static_cast<size_t>(y) * w + x] = 0x40336699u;
+    }
+  const PixelRect a = platform::OpaqueArea(p.data(), w, h);
+  EXPECT_GE(a.w * a.h, (w - 2) * (h - 20)) << "the wide cross through the centre";
+  for (int y = a.y; y < a.y + a.h; ++y)
+    for (int x = a.x; x < a.x + a.w; ++x) ASSERT_EQ(p[static_cast<size_t>(y) * w + x] >> 24, 255u) << x << "," << y;
+  p[static_cast<size_t>(h / 2) * w + w / 2] = 0;
+  EXPECT_TRUE(platform::OpaqueArea(p.data(), w, h).Empty()) << "a clear centre";
 }
 
 TEST(Renderer, ARegionLeavesThePixelsAroundIt) {
