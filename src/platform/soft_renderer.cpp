@@ -158,12 +158,34 @@ SoftRenderer::Derived* SoftRenderer::Remembered(const DerivedKey& key) {
 SoftRenderer::Derived& SoftRenderer::Remember(const DerivedKey& key, Derived derived) {
   derived.lastUsed = frame_;
   derived.frames = 1;
+  derived.id = ++lastId_;
   derivedBytes_ += derived.pixels.size() * 4;
   Derived& kept = derived_[key] = std::move(derived);
   return kept;
 }
 
+const SoftRenderer::Derived* SoftRenderer::Baked(const Source& from, std::uint32_t modulation) {
+  if (from.identity == 0 || from.swapped) return nullptr;
+  const DerivedKey key{2, from.identity, 0, 0, 0, 0, from.width, from.height, modulation, 0, 0, 0};
+  if (const Derived* baked = Remembered(key)) return baked;
+  auto [seen, fresh] = bakeable_.try_emplace(key, frame_);
+  if (fresh || seen->second == frame_) return nullptr;  // drawn in one frame only, so far
+  bakeable_.erase(seen);
+  Derived d;
+  d.width = from.width, d.height = from.height;
+  d.pixels.resize(static_cast<size_t>(d.width) * d.height);
+  const Modulation m{static_cast<std::uint8_t>(modulation), static_cast<std::uint8_t>(modulation >> 8),
+                     static_cast<std::uint8_t>(modulation >> 16), static_cast<std::uint8_t>(modulation >> 24)};
+  for (int y = 0; y < d.height; ++y)
+    BakeModulation(reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(from.pixels) + static_cast<long>(y) * from.pitch),
+                   d.pixels.data() + static_cast<size_t>(y) * d.width, static_cast<size_t>(d.width), m);
+  Derived& kept = Remember(key, std::move(d));
+  kept.frames = 2;  // drawn twice already: kept as long as it is drawn
+  return &kept;
+}
+
 void SoftRenderer::Forget() {
+  std::erase_if(bakeable_, [this](const auto& e) { return e.second + 1 < frame_; });
   std::erase_if(derived_, [this](const auto& e) {
     const std::uint64_t keep = e.second.frames > 1 ? kDerivedFrames : 1;
     if (e.second.lastUsed + keep >= frame_) return false;
@@ -283,7 +305,8 @@ void SoftRenderer::DrawSprite(const Texture* texture, float cx, float cy, float 
   if (!SDL_HasIntersectionF(&dst, &all)) return;
   // The whole pixels SDL's software renderer places an upright copy on.
   const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-  if (whole.w == src.w && whole.h == src.h) Copy({t->pixels.data(), tw * 4, tw, th, t->Opaque()}, src, whole.x, whole.y, c);
+  if (whole.w == src.w && whole.h == src.h)
+    Copy({t->pixels.data(), tw * 4, tw, th, t->Opaque(), false, t->Serial()}, src, whole.x, whole.y, c);
   else DrawStretched(*t, src, whole, c);
 }
 
@@ -312,8 +335,19 @@ void SoftRenderer::Copy(const Source& from, const SDL_Rect& src, int dx, int dy,
     for (int y = 0; y < h; ++y) std::memcpy(to.Row(y), in.Row(y), static_cast<size_t>(w) * 4);
     return;
   }
-  if (m.None() && from.swapped) BlendOverSwapped(in, to);
-  else BlendOver(in, to, m);
+  if (m.None() && from.swapped) {
+    BlendOverSwapped(in, to);
+    return;
+  }
+  if (!m.None()) {
+    const std::uint32_t modulation = m.r | m.g << 8 | m.b << 16 | static_cast<std::uint32_t>(m.a) << 24;
+    if (const Derived* baked = Baked(from, modulation)) {
+      const ConstPixelBlock b{baked->pixels.data() + static_cast<size_t>(sy) * baked->width + sx, baked->width * 4};
+      PremultipliedOver(b, to);
+      return;
+    }
+  }
+  BlendOver(in, to, m);
 }
 
 void SoftRenderer::DrawStretched(const SoftTexture& t, const SDL_Rect& src, const SDL_Rect& dst, Rgba c) {

@@ -72,7 +72,8 @@ class SoftRenderer : public Renderer {
     const std::uint32_t* pixels;
     int pitch, width, height;
     bool opaque;
-    bool swapped = false;  // SDL would hold it with red and blue the other way round
+    bool swapped = false;     // SDL would hold it with red and blue the other way round
+    std::uint64_t identity = 0;  // never reused by other pixels (0: none): a baked copy may be kept
   };
   // A stretched or turned picture; x, y from the rectangle it stands for.
   struct Derived {
@@ -81,8 +82,10 @@ class SoftRenderer : public Renderer {
     bool opaque = false, swapped = false;
     std::uint64_t lastUsed = 0;
     int frames = 0;  // how many frames drew it
-    Source AsSource() const { return {pixels.data(), width * 4, width, height, opaque, swapped}; }
+    std::uint64_t id = 0;
+    Source AsSource() const { return {pixels.data(), width * 4, width, height, opaque, swapped, kDerivedIdentity | id}; }
   };
+  static constexpr std::uint64_t kDerivedIdentity = 1ull << 63;
   // Kind, source serial and rectangle, size; for a turn also the angle, the real size and the flips.
   using DerivedKey =
       std::tuple<int, std::uint64_t, int, int, int, int, int, int, std::uint32_t, std::uint32_t, std::uint32_t, int>;
@@ -100,6 +103,8 @@ class SoftRenderer : public Renderer {
   void DrawStretched(const SoftTexture& texture, const SDL_Rect& src, const SDL_Rect& dst, Rgba c);
   void DrawTurned(const SoftTexture& texture, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool flipX,
                   bool flipY, Rgba c);
+  // A picture with its modulation baked in, once it is drawn that way in a second frame.
+  const Derived* Baked(const Source& from, std::uint32_t modulation);
   Derived* Remembered(const DerivedKey& key);
   Derived& Remember(const DerivedKey& key, Derived derived);
   void Forget();
@@ -117,7 +122,9 @@ class SoftRenderer : public Renderer {
   // Stretched and turned pictures. One drawn in a single frame (a step of an animation) goes when a
   // frame passes without it; one drawn again stays until unused a while, or until they hold too much.
   std::map<DerivedKey, Derived> derived_;
+  std::map<DerivedKey, std::uint64_t> bakeable_;  // modulated pictures by the frame last drawn
   size_t derivedBytes_ = 0;
+  std::uint64_t lastId_ = 0;
   std::uint64_t frame_ = 0;
 };
 

@@ -125,9 +125,15 @@ TEST(Blend, EveryChannelValueUnderEveryAlpha) {
     BlendOver({src.data(), 256 * 4}, {blended.data(), 256 * 4, 256, 256}, m);
     FillOver({filled.data(), 256 * 4, 256, 256}, m.r, m.g, m.b, m.a);
     int wrong = 0;
+    std::vector<std::uint32_t> baked(src.size());
+    BakeModulation(src.data(), baked.data(), src.size(), m);
+    auto premultiplied = dst;
+    PremultipliedOver({baked.data(), 256 * 4}, {premultiplied.data(), 256 * 4, 256, 256});
     for (size_t i = 0; i < src.size(); ++i) {
       wrong += blended[i] != (m.None() ? BlendPixelPlain(src[i], dst[i]) : BlendPixelModulated(src[i], dst[i], m));
       wrong += filled[i] != FillPixelOver(dst[i], m.r, m.g, m.b, m.a);
+      // Baked ahead, a modulated blend gives the same pixels (a plain one has rounding of its own).
+      if (!m.None()) wrong += premultiplied[i] != BlendPixelModulated(src[i], dst[i], m);
     }
     EXPECT_EQ(wrong, 0) << "alpha " << int(m.a);
   }

@@ -143,16 +143,19 @@ TEST(Renderer, DrawsWhatSdlsSoftwareRendererDraws) {
   platform::Renderer& r = window->GetRenderer();
   std::vector<std::unique_ptr<platform::Texture>> textures;
   for (const auto& p : pictures) textures.push_back(r.CreateTexture(p));
-  r.BeginFrame();
-  r.SetRegion(std::nullopt);
-  r.Clear(clear);
-  for (const Sprite& s : Sprites()) {
-    r.SetClip(s.clip);
-    r.DrawSprite(s.texture < 0 ? nullptr : textures[static_cast<size_t>(s.texture)].get(), s.cx, s.cy, s.w, s.h, s.angle,
-                 s.u0, s.v0, s.u1, s.v1, s.c, s.flipX, s.flipY);
+  // Twice: the second frame draws from the pictures the first one left stretched, turned, baked.
+  for (int frame = 0; frame < 2; ++frame) {
+    r.BeginFrame();
+    r.SetRegion(std::nullopt);
+    r.Clear(clear);
+    for (const Sprite& s : Sprites()) {
+      r.SetClip(s.clip);
+      r.DrawSprite(s.texture < 0 ? nullptr : textures[static_cast<size_t>(s.texture)].get(), s.cx, s.cy, s.w, s.h,
+                   s.angle, s.u0, s.v0, s.u1, s.v1, s.c, s.flipX, s.flipY);
+    }
+    r.SetClip(std::nullopt);
+    r.EndFrame({});
   }
-  r.SetClip(std::nullopt);
-  r.EndFrame({});
   const platform::Bitmap mine = r.ReadPixels();
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
