@@ -25,6 +25,7 @@
 #include "platform/settings_store.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "app/stats_overlay.h"
 #include "app/system.h"
 
 namespace app {
@@ -140,6 +141,7 @@ Application::Application(const Options& options) : options_(options) {
   services.quit = [this] { quitRequested_ = true; };
   engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
   damage_ = std::make_unique<engine::DamageTracker>();
+  if (options_.stats) ShowStats(true);
 
   engine::RegisterBuiltinComponents();
   InstallSystem();
@@ -156,6 +158,7 @@ Application::Application(const Options& options) : options_(options) {
 
 Application::~Application() {
   Shutdown();
+  stats_.reset();
   engine_.reset();
   // The services go with the game, so that the next one in this process starts from nothing.
   ResetServices();
@@ -271,7 +274,7 @@ void Application::Draw() {
   const engine::CanvasView view = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight());
   engine::DrawList list(view, resources_.get());
   try {
-    engine_->Draw(list);
+    engine_->Draw(list, stats_ ? stats_->Root() : nullptr);
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
@@ -286,6 +289,12 @@ void Application::Draw() {
   list.Render(r, damage.whole ? std::span<const platform::PixelRect>{} : damage.regions, background);
   frameTimes_.rasterise = MillisecondsSince(start);
   frameTimes_.drawn = true;
+}
+
+void Application::ShowStats(bool on) {
+  if (on == StatsShown()) return;
+  stats_ = on ? std::make_unique<StatsOverlay>("drawn by " + window_->RendererName()) : nullptr;
+  engine::Node::MarkChanged();
 }
 
 void Application::RedrawWhole() {
@@ -328,6 +337,8 @@ int Application::Run() {
         case SDL_KEYDOWN:
           if (!ev.key.repeat && (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK))
             engine_->GetInput().Back();
+          else if (!ev.key.repeat && ev.key.keysym.sym == SDLK_F3)
+            ShowStats(!StatsShown());
           break;
         case SDL_WINDOWEVENT:
           if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !paused) {
@@ -354,6 +365,7 @@ int Application::Run() {
       RedrawWhole();
     }
     if (engine_->NeedsRedraw()) Draw();
+    if (stats_) stats_->Record(frameTimes_, SDL_GetPerformanceCounter() / freq);
     // Keep to the target rate when nothing was drawn (vsync paces the frames that were).
     const double target = 1.0 / std::max(1, engine::Time::TargetFrameRate());
     const double spent = (SDL_GetPerformanceCounter() - now) / freq;

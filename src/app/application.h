@@ -41,6 +41,7 @@ struct Options {
   std::string firstScene = "Splash";
   bool wholeFrames = false;               // draw every frame whole, never only what changed (checks)
   bool drawEveryFrame = false;            // automation draws each frame that changed, as a window does
+  bool stats = false;                     // the on-screen statistics from the start (F3 toggles them)
 };
 
 // Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
@@ -62,6 +63,8 @@ class FatalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+class StatsOverlay;
 
 class Application {
  public:
@@ -95,6 +98,9 @@ class Application {
   // Draws the current scene to the window, as the frame loop does when something changed.
   void DrawFrame() { Draw(); }
   void SetClock(const platform::DateTime& now);
+  // The on-screen statistics: which renderer draws, frames per second, frame times.
+  void ShowStats(bool on);
+  bool StatsShown() const { return stats_ != nullptr; }
   bool QuitRequested() const { return quitRequested_; }
   void RequestQuit() { quitRequested_ = true; }
   const std::string& LastOpenedUrl() const { return lastUrl_; }
@@ -128,6 +134,7 @@ class Application {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::DamageTracker> damage_;
+  std::unique_ptr<StatsOverlay> stats_;
 };
 
 // The assets folder: the option if given, else ZORVANE_ASSETS, the source tree, the install prefix.

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", screenshot, "Save a PNG of the screen after start-up (or after the script), then exit");
   cli.add_option("--assets", assets, "Folder of the game's assets");
   cli.add_option("--seed", seed, "Seed of the random numbers (automation)");
+  cli.add_flag("--stats", options.stats, "Show the statistics (renderer, frames per second, frame times); F3 toggles them");
   cli.add_flag("--whole-frames", options.wholeFrames, "Draw every frame whole, not only what changed (checks)");
   cli.add_flag("--draw-every-frame", options.drawEveryFrame,
                "Automation: draw every frame that changed, as the window does, not only the shots");

@@ -185,8 +185,9 @@ void Engine::BroadcastQuit() {
     if (!c->GetNode()->IsDestroyed()) c->OnApplicationQuit();
 }
 
-void Engine::Draw(DrawList& list) {
+void Engine::Draw(DrawList& list, Node* overlay) {
   if (scene_) DrawNode(scene_.get(), list);
+  if (overlay) DrawNode(overlay, list);
   drawnRevision_ = Node::Revision();
 }
 
