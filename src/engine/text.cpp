@@ -126,7 +126,7 @@ void Text::Draw(DrawList& list) {
       unkeptKey_ = std::move(key);
       unkept_ = bitmap;
     }
-    texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
+    texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->AdoptTexture(std::move(bitmap));
     pixelsPerUnit_ = s;
     made_ = made;
     stale_ = false;

@@ -59,6 +59,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual std::unique_ptr<Texture> CreateTexture(const Bitmap& bitmap) = 0;
+  // The same, free to take the bitmap's pixels instead of copying them.
+  virtual std::unique_ptr<Texture> AdoptTexture(Bitmap&& bitmap) { return CreateTexture(bitmap); }
   virtual int PixelWidth() const = 0;
   virtual int PixelHeight() const = 0;
   // Whether the target keeps its pixels from one frame to the next, so that a frame may redraw

@@ -140,7 +140,7 @@ SDL_Texture* SoftRenderer::ForSdl(const SoftTexture& t) {
   if (t.sdl && t.owner.lock() == sdlLife_) return t.sdl;
   t.sdl = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, t.Width(), t.Height());
   if (!t.sdl) return nullptr;
-  SDL_UpdateTexture(t.sdl, nullptr, t.pixels.data(), t.Width() * 4);
+  SDL_UpdateTexture(t.sdl, nullptr, t.Pixels(), t.Width() * 4);
   SDL_SetTextureBlendMode(t.sdl, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t.sdl, SDL_ScaleModeLinear);
   t.owner = sdlLife_;
@@ -200,13 +200,14 @@ void SoftRenderer::Forget() {
   }
 }
 
-std::unique_ptr<Texture> SoftRenderer::CreateTexture(const Bitmap& b) {
-  if (b.Empty()) return nullptr;
-  std::vector<std::uint32_t> pixels(static_cast<size_t>(b.width) * b.height);
-  std::memcpy(pixels.data(), b.pixels.data(), b.pixels.size());
+std::unique_ptr<Texture> SoftRenderer::CreateTexture(const Bitmap& b) { return AdoptTexture(Bitmap(b)); }
+
+std::unique_ptr<Texture> SoftRenderer::AdoptTexture(Bitmap&& b) {
+  if (b.Empty() || b.pixels.size() != static_cast<size_t>(b.width) * b.height * 4) return nullptr;
   const bool opaque = AllOpaque(b);
-  const PixelRect area = opaque ? PixelRect{0, 0, b.width, b.height} : OpaqueArea(pixels.data(), b.width, b.height);
-  return std::make_unique<SoftTexture>(std::move(pixels), b.width, b.height, opaque, area);
+  const PixelRect area = opaque ? PixelRect{0, 0, b.width, b.height}
+                                : OpaqueArea(reinterpret_cast<const std::uint32_t*>(b.pixels.data()), b.width, b.height);
+  return std::make_unique<SoftTexture>(std::move(b.pixels), b.width, b.height, opaque, area);
 }
 
 void SoftRenderer::BeginFrame() {
@@ -306,7 +307,7 @@ void SoftRenderer::DrawSprite(const Texture* texture, float cx, float cy, float 
   // The whole pixels SDL's software renderer places an upright copy on.
   const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
   if (whole.w == src.w && whole.h == src.h)
-    Copy({t->pixels.data(), tw * 4, tw, th, t->Opaque(), false, t->Serial()}, src, whole.x, whole.y, c);
+    Copy({t->Pixels(), tw * 4, tw, th, t->Opaque(), false, t->Serial()}, src, whole.x, whole.y, c);
   else DrawStretched(*t, src, whole, c);
 }
 
@@ -366,7 +367,7 @@ void SoftRenderer::DrawStretched(const SoftTexture& t, const SDL_Rect& src, cons
   const Derived* copy = Remembered(key);
   if (!copy) {
     Derived d;
-    d.pixels = Stretch(t.pixels.data(), t.Width(), t.Height(), t.Width() * 4, finalSrc, finalDst.w, finalDst.h);
+    d.pixels = Stretch(t.Pixels(), t.Width(), t.Height(), t.Width() * 4, finalSrc, finalDst.w, finalDst.h);
     if (d.pixels.empty()) return;
     d.width = finalDst.w, d.height = finalDst.h, d.opaque = AllOpaque(d.pixels);
     copy = &Remember(key, std::move(d));
@@ -389,16 +390,16 @@ void SoftRenderer::DrawTurned(const SoftTexture& t, const SDL_Rect& src, const S
     const bool resample = !(src.x == 0 && src.y == 0 && src.w == whole.w && src.h == whole.h) ||
                           !(src.x == 0 && src.y == 0 && src.w == t.Width() && src.h == t.Height());
     std::vector<std::uint32_t> staged;
-    ConstPixelBlock from{t.pixels.data(), t.Width() * 4};
+    ConstPixelBlock from{t.Pixels(), t.Width() * 4};
     if (resample) {
       if (src.w == whole.w && src.h == whole.h) {
         staged.resize(static_cast<size_t>(whole.w) * whole.h);
         for (int y = 0; y < whole.h; ++y)
           std::memcpy(staged.data() + static_cast<size_t>(y) * whole.w,
-                      reinterpret_cast<const std::uint8_t*>(t.pixels.data()) + static_cast<long>(src.y + y) * t.Width() * 4 + src.x * 4L,
+                      reinterpret_cast<const std::uint8_t*>(t.Pixels()) + static_cast<long>(src.y + y) * t.Width() * 4 + src.x * 4L,
                       static_cast<size_t>(whole.w) * 4);
       } else {
-        staged = Stretch(t.pixels.data(), t.Width(), t.Height(), t.Width() * 4, src, whole.w, whole.h);
+        staged = Stretch(t.Pixels(), t.Width(), t.Height(), t.Width() * 4, src, whole.w, whole.h);
         if (staged.empty()) return;
       }
       from = {staged.data(), whole.w * 4};

@@ -18,20 +18,21 @@ namespace platform {
 // only when triangles need one.
 class SoftTexture : public Texture {
  public:
-  SoftTexture(std::vector<std::uint32_t> pixels, int w, int h, bool opaque, PixelRect opaqueArea)
-      : pixels(std::move(pixels)), w_(w), h_(h), opaque_(opaque), opaqueArea_(opaqueArea) {}
+  // `bytes`: rows of w pixels, bytes R, G, B, A (a bitmap's own storage, taken over).
+  SoftTexture(std::vector<std::uint8_t> bytes, int w, int h, bool opaque, PixelRect opaqueArea)
+      : bytes_(std::move(bytes)), w_(w), h_(h), opaque_(opaque), opaqueArea_(opaqueArea) {}
   ~SoftTexture() override;
   int Width() const override { return w_; }
   int Height() const override { return h_; }
   bool Opaque() const override { return opaque_; }
   PixelRect OpaqueArea() const override { return opaqueArea_; }
-
-  const std::vector<std::uint32_t> pixels;
+  const std::uint32_t* Pixels() const { return reinterpret_cast<const std::uint32_t*>(bytes_.data()); }
   // For triangles: the texture of the SDL renderer that `owner` stands for while it lives.
   mutable SDL_Texture* sdl = nullptr;
   mutable std::weak_ptr<int> owner;
 
  private:
+  std::vector<std::uint8_t> bytes_;
   int w_, h_;
   bool opaque_;
   PixelRect opaqueArea_;
@@ -53,6 +54,7 @@ class SoftRenderer : public Renderer {
   void Resize(int width, int height);
 
   std::unique_ptr<Texture> CreateTexture(const Bitmap& bitmap) override;
+  std::unique_ptr<Texture> AdoptTexture(Bitmap&& bitmap) override;
   int PixelWidth() const override { return target_->w; }
   int PixelHeight() const override { return target_->h; }
   bool KeepsPixels() const override { return true; }
