@@ -95,7 +95,7 @@ void Engine::ActivateLoaded(AsyncOperation& op) {
   op.progress_ = 1;
   op.done_ = true;
   input_.SetRoots({scene_.get()});
-  Node::MarkChanged();
+  Node::MarkStructureChanged();
 }
 
 void Engine::Step(float dt) {
@@ -132,9 +132,14 @@ void Engine::Step(float dt) {
 
 void Engine::UpdateTree(float dt) {
   if (!scene_) return;
-  updateList_.clear();
   Node* const scene = scene_.get();
-  CollectUpdates(scene, updateList_);
+  // The same nodes and components as last frame: the same list.
+  if (Node::Structure() != collected_ || scene != collectedScene_) {
+    updateList_.clear();
+    CollectUpdates(scene, updateList_);
+    collected_ = Node::Structure();
+    collectedScene_ = scene;
+  }
   // Starts first (components added during this pass start next frame), then updates. A handler
   // that loads another scene frees the rest of the list: the old scene's frame ends there.
   for (Component* c : updateList_) {

@@ -118,6 +118,8 @@ class Engine {
   std::vector<std::shared_ptr<AsyncOperation>> loads_;
   std::vector<Node*> pendingDestroy_;
   std::vector<class Component*> updateList_;
+  std::uint64_t collected_ = 0;  // Node::Structure() when updateList_ was collected
+  Node* collectedScene_ = nullptr;
   std::uint64_t drawnRevision_ = 0;
   static inline Engine* current_ = nullptr;
 };
