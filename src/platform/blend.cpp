@@ -205,6 +205,21 @@ void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, st
   }
 }
 
+void CopySwappingRedBlue(const std::uint32_t* src, std::uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i middle = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i swapped = _mm_or_si128(_mm_and_si128(p, middle),
+                                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                      _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), swapped);
+  }
+#endif
+  for (; i < count; ++i) dst[i] = (src[i] & 0xFF00FF00u) | (src[i] & 0xFF) << 16 | ((src[i] >> 16) & 0xFF);
+}
+
 void Fill(PixelBlock dst, std::uint32_t pixel) {
   for (int y = 0; y < dst.height; ++y) std::fill_n(dst.Row(y), dst.width, pixel);
 }

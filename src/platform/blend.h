@@ -40,6 +40,8 @@ void BakeModulation(const std::uint32_t* src, std::uint32_t* out, std::size_t co
 void PremultipliedOver(ConstPixelBlock src, PixelBlock dst);
 // A plain colour over `dst`, as SDL's blended rectangle fill does it.
 void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+// Copies pixels with red and blue swapped (R, G, B, A bytes to B, G, R, A: X11's own order).
+void CopySwappingRedBlue(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Sets every pixel of `dst` to one value.
 void Fill(PixelBlock dst, std::uint32_t pixel);
 

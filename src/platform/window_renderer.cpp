@@ -1,10 +1,13 @@
 // A window's renderer: a real GPU's, or ours in software presenting the changed regions once a frame.
 #include "platform/window_renderer.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/blend.h"
 #include "platform/sdl_renderer.h"
 #include "platform/soft_renderer.h"
 
@@ -46,18 +49,28 @@ WindowRenderer Software(SDL_Window* window, std::string why) {
   auto present = [window](SDL_Surface* drawn, std::span<const PixelRect> regions) {
     SDL_Surface* screen = SDL_GetWindowSurface(window);
     if (!screen) return;
-    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
-    if (regions.empty()) {
-      SDL_BlitSurface(drawn, nullptr, screen, nullptr);
-      SDL_UpdateWindowSurface(window);
-      return;
-    }
+    const SDL_Rect all{0, 0, std::min(drawn->w, screen->w), std::min(drawn->h, screen->h)};
     std::vector<SDL_Rect> rects;
+    if (regions.empty()) rects.push_back(all);
     for (const PixelRect& r : regions) {
       SDL_Rect rect{r.x, r.y, r.w, r.h};
-      SDL_Rect at = rect;
-      SDL_BlitSurface(drawn, &rect, screen, &at);
-      rects.push_back(rect);
+      if (SDL_IntersectRect(&rect, &all, &rect)) rects.push_back(rect);
+    }
+    // X11's usual 32-bit order only swaps red and blue; anything else goes through SDL.
+    const Uint32 format = screen->format->format;
+    const bool swap = format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888;
+    SDL_SetSurfaceBlendMode(drawn, SDL_BLENDMODE_NONE);
+    for (SDL_Rect rect : rects) {
+      if (!swap) {
+        SDL_Rect at = rect;
+        SDL_BlitSurface(drawn, &rect, screen, &at);
+        continue;
+      }
+      for (int y = rect.y; y < rect.y + rect.h; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(drawn->pixels) + y * drawn->pitch);
+        auto* to = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(screen->pixels) + y * screen->pitch);
+        CopySwappingRedBlue(from + rect.x, to + rect.x, rect.w);
+      }
     }
     SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
   };

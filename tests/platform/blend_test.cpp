@@ -57,6 +57,9 @@ TEST(Blend, ASourceOfTheOtherByteOrderIsWhatSdlDraws) {
   std::vector<std::uint32_t> swapped(src.size());
   for (size_t i = 0; i < src.size(); ++i)
     swapped[i] = (src[i] & 0xFF00FF00u) | (src[i] & 0xFF) << 16 | ((src[i] >> 16) & 0xFF);
+  std::vector<std::uint32_t> copied(src.size());
+  CopySwappingRedBlue(src.data(), copied.data(), static_cast<int>(src.size()));
+  EXPECT_EQ(copied, swapped);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(swapped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* d = Surface(want, w, h);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
