@@ -264,10 +264,11 @@ void RunIdleCpu(const Settings& s) {
 }
 
 // One start, from constructing the Application to its first main-screen frame drawn.
-void StartOnce(const fs::path& profile, const char* what) {
+void StartOnce(const fs::path& profile, const fs::path& cache, const char* what) {
   app::Options o = SceneOptions();
   o.memoryStore = false;
   o.profile = profile;
+  o.cache = cache;
   const auto start = Clock::now();
   auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
   app::Application game(o);
@@ -295,9 +296,9 @@ void StartOnce(const fs::path& profile, const char* what) {
 }
 
 void RunStartupPhases() {
-  TempDir profile;
-  StartOnce(profile.path, "a new profile");
-  StartOnce(profile.path, "the same profile again");
+  TempDir profile, cache;
+  StartOnce(profile.path, cache.path, "the first start: a new profile, nothing cached");
+  StartOnce(profile.path, cache.path, "a later start: the same profile and cache");
 }
 
 // Runs the program; returns its wall time in milliseconds (negative when it failed) and its peak
