@@ -119,11 +119,9 @@ Application::Application(const Options& options) : options_(options) {
   resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
   resources_->SetRenderer(&window_->GetRenderer());
   resources_->SetFonts(text_.get());
-  // Art rasterised by an earlier run is read back instead of drawn again.
-  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty()) {
-    engine::RasterCache::Prune(cache / "raster", kRasterCacheBytes);
+  // Art rasterised by an earlier run is read back instead of drawn again (pruned when the game goes).
+  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty())
     resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
-  }
 
   engine::Services services;
   services.store = store_.get();
@@ -175,6 +173,9 @@ void Application::Shutdown() {
   shutDown_ = true;
   engine_->BroadcastQuit();
   store_->Commit();
+  // Scanning a full folder costs milliseconds: done as the game goes, not as it starts.
+  if (const std::filesystem::path& folder = resources_->Rasters().Folder(); !folder.empty())
+    engine::RasterCache::Prune(folder, kRasterCacheBytes);
 }
 
 void Application::Frame(float dt) {
