@@ -36,6 +36,7 @@ constexpr double kFrame = app::Application::kFrameTime;
 struct Settings {
   std::string only;        // run only the parts whose names contain this
   bool window = false;     // the idle measure in a real window (needs a display)
+  std::string renderer = "auto";  // that window's renderer
   int processRuns = 10;    // starts of the program per process measure
 };
 
@@ -250,21 +251,24 @@ void RunIdleCpu(const Settings& s) {
   app::Options o = SceneOptions();
   o.virtualTime = false;
   o.headless = !s.window;
+  o.renderer = s.renderer;
   app::Application game(o);
   IdleProbe probe;
   SDL_AddTimer(4000, SampleStart, &probe);
   SDL_AddTimer(9000, SampleEndAndQuit, &probe);
   game.Run();
   const double wall = probe.wallAtEnd - probe.wallAtStart;
-  std::printf("idle main screen (%s, real time): %.1f ms of CPU per second of wall time\n",
-              s.window ? "window" : "headless", wall > 0 ? 1000 * (probe.cpuAtEnd - probe.cpuAtStart) / wall : 0.0);
+  const std::string where = s.window ? "window, renderer " + s.renderer : "headless";
+  std::printf("idle main screen (%s, real time): %.1f ms of CPU per second of wall time\n", where.c_str(),
+              wall > 0 ? 1000 * (probe.cpuAtEnd - probe.cpuAtStart) / wall : 0.0);
 }
 
 // One start, from constructing the Application to its first main-screen frame drawn.
-void StartOnce(const fs::path& profile, const char* what) {
+void StartOnce(const fs::path& profile, const fs::path& cache, const char* what) {
   app::Options o = SceneOptions();
   o.memoryStore = false;
   o.profile = profile;
+  o.cache = cache;
   const auto start = Clock::now();
   auto since = [](Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); };
   app::Application game(o);
@@ -292,9 +296,9 @@ void StartOnce(const fs::path& profile, const char* what) {
 }
 
 void RunStartupPhases() {
-  TempDir profile;
-  StartOnce(profile.path, "a new profile");
-  StartOnce(profile.path, "the same profile again");
+  TempDir profile, cache;
+  StartOnce(profile.path, cache.path, "the first start: a new profile, nothing cached");
+  StartOnce(profile.path, cache.path, "a later start: the same profile and cache");
 }
 
 // Runs the program; returns its wall time in milliseconds (negative when it failed) and its peak
@@ -371,8 +375,9 @@ int main(int argc, char** argv) {
     if (a == "--window") s.window = true;
     else if (a == "--only" && i + 1 < argc) s.only = argv[++i];
     else if (a == "--runs" && i + 1 < argc) s.processRuns = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--renderer" && i + 1 < argc) s.renderer = argv[++i];
     else {
-      std::fprintf(stderr, "usage: scene_bench [--only WORD] [--window] [--runs N]\n");
+      std::fprintf(stderr, "usage: scene_bench [--only WORD] [--window [--renderer NAME]] [--runs N]\n");
       return 2;
     }
   }

@@ -26,6 +26,7 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "app/signals.h"
+#include "app/stats_overlay.h"
 #include "app/system.h"
 #include "app/window_state.h"
 #include "platform/svg.h"
@@ -111,6 +112,7 @@ Application::Application(const Options& options) : options_(options) {
   platform::WindowOptions wo;
   wo.headless = options_.headless;
   wo.appId = kDesktopId;
+  wo.renderer = options_.renderer;
   if (wo.headless) {
     wo.width = kCanvasPixelsW;
     wo.height = kCanvasPixelsH;
@@ -123,6 +125,7 @@ Application::Application(const Options& options) : options_(options) {
     throw FatalError(e.what());
   }
   phase("window");
+  if (!options_.headless) std::fprintf(stderr, "zorvane: drawing with %s\n", window_->RendererName().c_str());
   text_ = platform::MakeTtfTextRasterizer();
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
   phase("text and audio");
@@ -131,11 +134,9 @@ Application::Application(const Options& options) : options_(options) {
   resources_->SetRenderer(&window_->GetRenderer());
   if (!options_.headless) SetWindowIcon();
   resources_->SetFonts(text_.get());
-  // Art rasterised by an earlier run is read back instead of drawn again.
-  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty()) {
-    engine::RasterCache::Prune(cache / "raster", kRasterCacheBytes);
+  // Art rasterised by an earlier run is read back instead of drawn again (pruned when the game goes).
+  if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty())
     resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
-  }
 
   engine::Services services;
   services.store = store_.get();
@@ -153,6 +154,7 @@ Application::Application(const Options& options) : options_(options) {
   services.quit = [this] { quitRequested_ = true; };
   engine_ = std::make_unique<engine::Engine>(*resources_, std::move(services));
   damage_ = std::make_unique<engine::DamageTracker>();
+  if (options_.stats) ShowStats(true);
 
   engine::RegisterBuiltinComponents();
   InstallSystem();
@@ -169,6 +171,7 @@ Application::Application(const Options& options) : options_(options) {
 
 Application::~Application() {
   Shutdown();
+  stats_.reset();
   engine_.reset();
   // The services go with the game, so that the next one in this process starts from nothing.
   ResetServices();
@@ -208,6 +211,9 @@ void Application::Shutdown() {
   shutDown_ = true;
   engine_->BroadcastQuit();
   store_->Commit();
+  // Scanning a full folder costs milliseconds: done as the game goes, not as it starts.
+  if (const std::filesystem::path& folder = resources_->Rasters().Folder(); !folder.empty())
+    engine::RasterCache::Prune(folder, kRasterCacheBytes);
 }
 
 void Application::Frame(float dt) {
@@ -307,7 +313,7 @@ void Application::Draw() {
   const engine::CanvasView view = engine::CanvasView::Fit(r.PixelWidth(), r.PixelHeight());
   engine::DrawList list(view, resources_.get());
   try {
-    engine_->Draw(list);
+    engine_->Draw(list, stats_ ? stats_->Root() : nullptr);
   } catch (const engine::AssetError& e) {
     throw FatalError(e.what());
   }
@@ -322,6 +328,12 @@ void Application::Draw() {
   list.Render(r, damage.whole ? std::span<const platform::PixelRect>{} : damage.regions, background);
   frameTimes_.rasterise = MillisecondsSince(start);
   frameTimes_.drawn = true;
+}
+
+void Application::ShowStats(bool on) {
+  if (on == StatsShown()) return;
+  stats_ = on ? std::make_unique<StatsOverlay>("drawn by " + window_->RendererName()) : nullptr;
+  engine::Node::MarkChanged();
 }
 
 void Application::RedrawWhole() {
@@ -355,6 +367,7 @@ int Application::Run() {
       RedrawWhole();
     }
     if (engine_->NeedsRedraw()) Draw();
+    if (stats_) stats_->Record(frameTimes_, SDL_GetPerformanceCounter() / freq);
     // Keep to the target rate when nothing was drawn (vsync paces the frames that were).
     const double target = 1.0 / std::max(1, engine::Time::TargetFrameRate());
     const double spent = (SDL_GetPerformanceCounter() - now) / freq;

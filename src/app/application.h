@@ -35,6 +35,7 @@ struct Options {
   bool headless = false;
   std::optional<bool> fullscreen;         // unset: as the player left it last time
   bool catchSignals = false;              // SIGTERM, SIGINT, SIGHUP quit like the window's close
+  std::string renderer = "auto";          // a window's renderer: auto, software, accelerated or an SDL driver
   std::optional<int> language;            // device language number override
   std::optional<platform::DateTime> now;  // wall clock override
   bool virtualTime = false;               // time advances only through Advance()
@@ -43,6 +44,7 @@ struct Options {
   std::string firstScene = "Splash";
   bool wholeFrames = false;               // draw every frame whole, never only what changed (checks)
   bool drawEveryFrame = false;            // automation draws each frame that changed, as a window does
+  bool stats = false;                     // the on-screen statistics from the start (F3 toggles them)
 };
 
 // Where the last frame's time went, in milliseconds (benchmarks and the statistics overlay).
@@ -64,6 +66,8 @@ class FatalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+class StatsOverlay;
 
 class Application {
  public:
@@ -100,6 +104,9 @@ class Application {
   // Draws the current scene to the window, as the frame loop does when something changed.
   void DrawFrame() { Draw(); }
   void SetClock(const platform::DateTime& now);
+  // The on-screen statistics: which renderer draws, frames per second, frame times.
+  void ShowStats(bool on);
+  bool StatsShown() const { return stats_ != nullptr; }
   // The game asked to quit, the window was closed, or an ending signal came (with catchSignals).
   bool QuitRequested() const;
   void RequestQuit() { quitRequested_ = true; }
@@ -147,6 +154,7 @@ class Application {
   std::unique_ptr<engine::Resources> resources_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::DamageTracker> damage_;
+  std::unique_ptr<StatsOverlay> stats_;
 };
 
 // The assets folder: the option if given, else ZORVANE_ASSETS, the source tree, the install prefix.

@@ -1,4 +1,4 @@
-// What a desktop player does to the window: pointer, wheel, keys, focus and full screen.
+// What a desktop player does to the window: pointer, wheel, keys, focus, full screen and statistics.
 #include <SDL.h>
 
 #include "app/application.h"
@@ -59,6 +59,7 @@ void Application::HandleEvent(const SDL_Event& ev) {
       if (ev.key.repeat) break;
       if (ev.key.keysym.sym == SDLK_ESCAPE || ev.key.keysym.sym == SDLK_AC_BACK) engine_->GetInput().Back();
       else if (IsFullscreenKey(ev.key)) ToggleFullscreen();
+      else if (ev.key.keysym.sym == SDLK_F3) ShowStats(!StatsShown());
       break;
     case SDL_WINDOWEVENT:
       switch (ev.window.event) {

@@ -24,10 +24,13 @@ int main(int argc, char** argv) {
   auto* fs = cli.add_flag("--fullscreen", fullscreen, "Start in full screen");
   cli.add_flag("--windowed", windowed, "Start in a window (the default)")->excludes(fs);
   cli.add_flag("--headless", options.headless, "No window: render offscreen (automation)");
+  cli.add_option("--renderer", options.renderer,
+                 "A window's renderer: auto (a GPU's, else software), software, accelerated, or an SDL driver name");
   cli.add_option("--script", script, "Play an automation script (virtual time), then exit");
   cli.add_option("--screenshot", screenshot, "Save a PNG of the screen after start-up (or after the script), then exit");
   cli.add_option("--assets", assets, "Folder of the game's assets");
   cli.add_option("--seed", seed, "Seed of the random numbers (automation)");
+  cli.add_flag("--stats", options.stats, "Show the statistics (renderer, frames per second, frame times); F3 toggles them");
   cli.add_flag("--whole-frames", options.wholeFrames, "Draw every frame whole, not only what changed (checks)");
   cli.add_flag("--draw-every-frame", options.drawEveryFrame,
                "Automation: draw every frame that changed, as the window does, not only the shots");

@@ -271,22 +271,50 @@ void DrawList::Submit(platform::Renderer& renderer, size_t batch) const {
   renderer.DrawTriangles(b.texture, vertices_, std::span<const int>(indices_).subspan(b.firstIndex, b.indexCount));
 }
 
+bool DrawList::Hides(size_t batch, const platform::PixelRect& region) const {
+  const Batch& b = batches_[batch];
+  if (b.sprite < 0) return false;
+  const Sprite& s = sprites_[static_cast<size_t>(b.sprite)];
+  if (platform::ColorByte(s.color.a) != 255 || !Upright(s)) return false;
+  if (b.clip && !(Intersect(*b.clip, region) == region)) return false;
+  const int x = static_cast<int>(s.cx - s.w / 2), y = static_cast<int>(s.cy - s.h / 2);
+  platform::PixelRect area;
+  if (!b.texture) {
+    area = {x, y, std::max(static_cast<int>(s.w), 1), std::max(static_cast<int>(s.h), 1)};
+  } else {
+    // Only the whole texture at its own size: a stretched copy has an opaque inside of its own.
+    if (s.u0 != 0 || s.v0 != 0 || s.u1 != 1 || s.v1 != 1) return false;
+    if (static_cast<int>(s.w) != b.texture->Width() || static_cast<int>(s.h) != b.texture->Height()) return false;
+    const platform::PixelRect o = b.texture->OpaqueArea();
+    area = {x + o.x, y + o.y, o.w, o.h};
+  }
+  return Intersect(area, region) == region;
+}
+
 void DrawList::Render(platform::Renderer& renderer, std::span<const platform::PixelRect> regions,
                       platform::Rgba clear) const {
   renderer.BeginFrame();
+  std::vector<platform::PixelRect> bounds(batches_.size());
+  for (size_t i = 0; i < batches_.size(); ++i) bounds[i] = BoundsOf(i);
+  const platform::PixelRect all{0, 0, view_.pixelWidth, view_.pixelHeight};
+  auto draw = [&](const platform::PixelRect& region) {
+    // From the topmost batch that hides the whole region, if one does: nothing under it shows.
+    size_t first = 0;
+    bool hidden = false;
+    for (size_t i = batches_.size(); i-- > 0 && !hidden;)
+      if (!Intersect(bounds[i], region).Empty() && Hides(i, region)) first = i, hidden = true;
+    if (!hidden) renderer.Clear(clear);
+    for (size_t i = first; i < batches_.size(); ++i)
+      if (!Intersect(bounds[i], region).Empty()) Submit(renderer, i);
+  };
   if (regions.empty()) {
     renderer.SetRegion(std::nullopt);
-    renderer.Clear(clear);
-    for (size_t i = 0; i < batches_.size(); ++i) Submit(renderer, i);
+    draw(all);
   } else {
-    std::vector<platform::PixelRect> bounds(batches_.size());
-    for (size_t i = 0; i < batches_.size(); ++i) bounds[i] = BoundsOf(i);
     for (const platform::PixelRect& region : regions) {
       renderer.SetClip(std::nullopt);
       renderer.SetRegion(region);
-      renderer.Clear(clear);
-      for (size_t i = 0; i < batches_.size(); ++i)
-        if (!Intersect(bounds[i], region).Empty()) Submit(renderer, i);
+      draw(region);
     }
   }
   renderer.SetClip(std::nullopt);

@@ -83,6 +83,9 @@ class DrawList {
  private:
   void StartBatch(const platform::Texture* texture);
   void Submit(platform::Renderer& renderer, size_t batch) const;
+  // Whether a batch sets every pixel of `region` whatever lies under it (opaque, upright, at its
+  // own size): what is under it there need not be drawn.
+  bool Hides(size_t batch, const platform::PixelRect& region) const;
   std::optional<platform::PixelRect> CurrentClip() const;
   platform::Vertex Make(Vec2 canvas, Vec2 uv, const Color& color) const;
 

@@ -95,7 +95,7 @@ void Engine::ActivateLoaded(AsyncOperation& op) {
   op.progress_ = 1;
   op.done_ = true;
   input_.SetRoots({scene_.get()});
-  Node::MarkChanged();
+  Node::MarkStructureChanged();
 }
 
 void Engine::Step(float dt) {
@@ -132,9 +132,14 @@ void Engine::Step(float dt) {
 
 void Engine::UpdateTree(float dt) {
   if (!scene_) return;
-  updateList_.clear();
   Node* const scene = scene_.get();
-  CollectUpdates(scene, updateList_);
+  // The same nodes and components as last frame: the same list.
+  if (Node::Structure() != collected_ || scene != collectedScene_) {
+    updateList_.clear();
+    CollectUpdates(scene, updateList_);
+    collected_ = Node::Structure();
+    collectedScene_ = scene;
+  }
   // Starts first (components added during this pass start next frame), then updates. A handler
   // that loads another scene frees the rest of the list: the old scene's frame ends there.
   for (Component* c : updateList_) {
@@ -185,12 +190,13 @@ void Engine::BroadcastQuit() {
     if (!c->GetNode()->IsDestroyed()) c->OnApplicationQuit();
 }
 
-void Engine::Draw(DrawList& list) {
+void Engine::Draw(DrawList& list, Node* overlay) {
   // Letterboxed: a window of another shape shows plain bars beside the canvas, not the pages
   // and carousel cards waiting off its edges.
   constexpr Vec2 half{CanvasView::kWidth / 2, CanvasView::kHeight / 2};
   list.PushClip({-half.x, -half.y}, half);
   if (scene_) DrawNode(scene_.get(), list);
+  if (overlay) DrawNode(overlay, list);
   list.PopClip();
   drawnRevision_ = Node::Revision();
 }

@@ -92,8 +92,8 @@ class Engine {
 
   // One frame of `dt` seconds: pending loads, component updates, tweens, destruction.
   void Step(float dt);
-  // Draws the current scene for the given view.
-  void Draw(DrawList& list);
+  // Draws the current scene for the given view, then `overlay` (a tree outside the scene) over it.
+  void Draw(DrawList& list, Node* overlay = nullptr);
   // True when something visible changed since the last Draw.
   bool NeedsRedraw() const { return Node::Revision() != drawnRevision_; }
   void ForceRedraw() { drawnRevision_ = 0; }
@@ -118,6 +118,8 @@ class Engine {
   std::vector<std::shared_ptr<AsyncOperation>> loads_;
   std::vector<Node*> pendingDestroy_;
   std::vector<class Component*> updateList_;
+  std::uint64_t collected_ = 0;  // Node::Structure() when updateList_ was collected
+  Node* collectedScene_ = nullptr;
   std::uint64_t drawnRevision_ = 0;
   static inline Engine* current_ = nullptr;
 };

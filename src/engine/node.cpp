@@ -26,7 +26,7 @@ void Node::SyncEnabled(Component* c) {
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  Node::MarkChanged();
+  Node::MarkStructureChanged();
   Node::SyncEnabled(this);
 }
 
@@ -47,7 +47,7 @@ Node::~Node() {
   components_.clear();
   // A tree freed by its owner may hold nodes still waiting for the end of the frame.
   if (destroyed_ && pendingDestroy) std::erase(*pendingDestroy, this);
-  MarkChanged();
+  MarkStructureChanged();
 }
 
 Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
@@ -57,7 +57,7 @@ Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
   if (index < 0 || index > static_cast<int>(children_.size())) children_.push_back(std::move(child));
   else children_.insert(children_.begin() + index, std::move(child));
   raw->NotifyActiveChanged(wasActive);
-  MarkChanged();
+  MarkStructureChanged();
   return raw;
 }
 
@@ -92,7 +92,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     }
   }
   NotifyActiveChanged(wasActive);
-  MarkChanged();
+  MarkStructureChanged();
 }
 
 int Node::SiblingIndex() const {
@@ -112,7 +112,7 @@ void Node::SetSiblingIndex(int index) {
   std::unique_ptr<Node> self = std::move(s[from]);
   s.erase(s.begin() + from);
   s.insert(s.begin() + index, std::move(self));
-  MarkChanged();
+  MarkStructureChanged();
 }
 
 void Node::SetAsLastSibling() {
@@ -163,7 +163,7 @@ void Node::SetActive(bool active) {
   const bool was = ActiveInHierarchy();
   active_ = active;
   NotifyActiveChanged(was);
-  MarkChanged();
+  MarkStructureChanged();
 }
 
 void Node::NotifyActiveChanged(bool wasActive) {
@@ -229,7 +229,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component) {
     raw->Awake();
     SyncEnabled(raw);
   }
-  MarkChanged();
+  MarkStructureChanged();
   return raw;
 }
 
@@ -256,7 +256,7 @@ void Node::Destroy() {
   if (destroyed_) return;
   MarkDestroyedRecursive();
   if (pendingDestroy) pendingDestroy->push_back(this);
-  MarkChanged();
+  MarkStructureChanged();
 }
 
 void Node::DestroyNow() {

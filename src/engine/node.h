@@ -119,6 +119,13 @@ class Node {
   // Every visible change bumps a shared revision, so an idle screen is not redrawn.
   static std::uint64_t Revision() { return revision_; }
   static void MarkChanged() { ++revision_; }
+  // A change of what takes part in a frame (nodes added, removed, reordered, shown or hidden,
+  // components added or switched): the engine collects its update list again only then.
+  static std::uint64_t Structure() { return structure_; }
+  static void MarkStructureChanged() {
+    ++structure_;
+    ++revision_;
+  }
 
   // Frees this node and its subtree now (children first, running their destroy handlers).
   // Only the engine calls this, at the end of a frame.
@@ -155,6 +162,7 @@ class Node {
   Color color_ = Color::White();
   float opacity_ = 1;
   static inline std::uint64_t revision_ = 1;
+  static inline std::uint64_t structure_ = 1;
 };
 
 }  // namespace engine

@@ -1,4 +1,5 @@
-// The raster cache's files: "ZRC1", the key's length and bytes, width, height, then the pixels.
+// The raster cache's files: "ZRC2", the key's length and bytes, width, height, the pixels, then a
+// note's length and bytes.
 #include "engine/raster_cache.h"
 
 #include <unistd.h>
@@ -14,7 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kMagic[4] = {'Z', 'R', 'C', '1'};
+constexpr char kMagic[4] = {'Z', 'R', 'C', '2'};
+constexpr std::uint32_t kMaxNote = 4096;
 constexpr std::uint32_t kMaxSide = 16384;
 
 void Put(std::ofstream& out, std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), sizeof v); }
@@ -27,7 +29,7 @@ std::string FileName(std::string_view key) {
   return name;
 }
 
-platform::Bitmap Read(const fs::path& file, std::string_view key) {
+platform::Bitmap Read(const fs::path& file, std::string_view key, std::string* note) {
   std::ifstream in(file, std::ios::binary);
   char magic[4];
   std::uint32_t length = 0, w = 0, h = 0;
@@ -38,10 +40,16 @@ platform::Bitmap Read(const fs::path& file, std::string_view key) {
   if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return {};
   platform::Bitmap b(static_cast<int>(w), static_cast<int>(h));
   if (!in.read(reinterpret_cast<char*>(b.pixels.data()), static_cast<std::streamsize>(b.pixels.size()))) return {};
+  std::uint32_t noteLength = 0;
+  if (!Take(in, &noteLength) || noteLength > kMaxNote) return {};
+  std::string kept(noteLength, '\0');
+  if (!in.read(kept.data(), noteLength)) return {};
+  if (note) *note = std::move(kept);
   return b;
 }
 
-void Write(const fs::path& folder, const std::string& name, std::string_view key, const platform::Bitmap& b) {
+void Write(const fs::path& folder, const std::string& name, std::string_view key, const platform::Bitmap& b,
+           std::string_view note) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   const fs::path file = folder / name, part = folder / (name + "." + std::to_string(::getpid()) + ".part");
@@ -54,6 +62,8 @@ void Write(const fs::path& folder, const std::string& name, std::string_view key
     Put(out, static_cast<std::uint32_t>(b.width));
     Put(out, static_cast<std::uint32_t>(b.height));
     out.write(reinterpret_cast<const char*>(b.pixels.data()), static_cast<std::streamsize>(b.pixels.size()));
+    Put(out, static_cast<std::uint32_t>(note.size()));
+    out.write(note.data(), static_cast<std::streamsize>(note.size()));
     if (!out) {
       out.close();
       fs::remove(part, ec);
@@ -74,13 +84,22 @@ std::uint64_t Fingerprint(std::string_view bytes) {
 
 RasterCache::RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-platform::Bitmap RasterCache::Get(std::string_view key, const std::function<platform::Bitmap()>& draw) {
+platform::Bitmap RasterCache::Find(std::string_view key, std::string* note) const {
+  if (folder_.empty()) return {};
+  return Read(folder_ / FileName(key), key, note);
+}
+
+void RasterCache::Keep(std::string_view key, const platform::Bitmap& bitmap, std::string_view note) const {
+  if (!folder_.empty() && !bitmap.Empty() && note.size() <= kMaxNote) Write(folder_, FileName(key), key, bitmap, note);
+}
+
+platform::Bitmap RasterCache::Get(std::string_view key, const std::function<platform::Bitmap()>& draw, std::string* note) {
   if (folder_.empty()) return draw();
   const std::string name = FileName(key);
-  platform::Bitmap b = Read(folder_ / name, key);
+  platform::Bitmap b = Read(folder_ / name, key, note);
   if (!b.Empty()) return b;
   b = draw();
-  if (!b.Empty()) Write(folder_, name, key, b);
+  if (!b.Empty() && (!note || note->size() <= kMaxNote)) Write(folder_, name, key, b, note ? *note : std::string());
   return b;
 }
 

@@ -20,8 +20,13 @@ class RasterCache {
   RasterCache() = default;  // no folder: nothing kept
   explicit RasterCache(std::filesystem::path folder);
 
-  // The bitmap kept under `key`, or what `draw` makes, kept for the next run.
-  platform::Bitmap Get(std::string_view key, const std::function<platform::Bitmap()>& draw);
+  // The bitmap kept under `key`, or what `draw` makes, kept for the next run. `note`, when given,
+  // travels with the picture: what `draw` leaves in it is kept, and read back with it.
+  platform::Bitmap Get(std::string_view key, const std::function<platform::Bitmap()>& draw, std::string* note = nullptr);
+  // The two halves of Get, for pictures worth keeping only once they last (a text that counts up
+  // changes every frame): Find reads (empty when absent), Keep writes.
+  platform::Bitmap Find(std::string_view key, std::string* note = nullptr) const;
+  void Keep(std::string_view key, const platform::Bitmap& bitmap, std::string_view note = {}) const;
   const std::filesystem::path& Folder() const { return folder_; }
 
   // Past `limit` bytes, the oldest files go until half of it is left.

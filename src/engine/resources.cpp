@@ -97,7 +97,7 @@ SpriteTexture Resources::Sprite(std::string_view path, int pixelWidth, int pixel
                                std::to_string(h) + " " + platform::SvgRasteriserVersion();
     platform::Bitmap bitmap = rasterCache_.Get(cached, [&] { return platform::RasterizeSvg(svg, w, h, &error); });
     if (bitmap.Empty()) throw AssetError(Locate(path)->string(), "SVG cannot be drawn: " + error);
-    it = textures_.emplace(std::move(key), renderer_->CreateTexture(bitmap)).first;
+    it = textures_.emplace(std::move(key), renderer_->AdoptTexture(std::move(bitmap))).first;
   }
   return {it->second.get(), w, h};
 }
@@ -116,7 +116,7 @@ std::shared_ptr<platform::Texture> Resources::Shared(const ShareKey& key, const 
   if (!renderer_) return nullptr;
   if (auto it = shared_.find(key); it != shared_.end())
     if (auto texture = it->second.lock()) return texture;
-  std::shared_ptr<platform::Texture> texture = renderer_->CreateTexture(draw());
+  std::shared_ptr<platform::Texture> texture = renderer_->AdoptTexture(draw());
   // Forget the pictures nobody draws any more once they pile up.
   if (shared_.size() > 2 * kSharedKept) std::erase_if(shared_, [](const auto& e) { return e.second.expired(); });
   shared_[key] = texture;

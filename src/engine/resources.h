@@ -43,9 +43,11 @@ class Resources {
   // Where rasterised art is kept between runs (none by default).
   void SetRasterCache(RasterCache cache) { rasterCache_ = std::move(cache); }
   // What `draw` makes, or the picture an earlier run kept under `key` (see RasterCache).
-  platform::Bitmap Raster(std::string_view key, const std::function<platform::Bitmap()>& draw) {
-    return rasterCache_.Get(key, draw);
+  platform::Bitmap Raster(std::string_view key, const std::function<platform::Bitmap()>& draw,
+                          std::string* note = nullptr) {
+    return rasterCache_.Get(key, draw, note);
   }
+  const RasterCache& Rasters() const { return rasterCache_; }
   platform::Renderer* GetRenderer() const { return renderer_; }
   platform::TextRasterizer* Fonts() const { return text_; }
 

@@ -2,6 +2,10 @@
 #include "engine/text.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <string>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -137,13 +141,32 @@ void Text::Draw(DrawList& list) {
   const Made made{s, box, styleGeneration_};
   if (stale_ || !(made == made_)) {
     res->EnsureFont(font_);
-    const Fit fit = FitInBox(*res->Fonts(), s);
-    fittedSize_ = fit.size;
-    platform::Bitmap bitmap = res->Fonts()->Render(text_, fit.style);
-    texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->CreateTexture(bitmap);
+    // A text laid out and drawn by an earlier run is read back with the size it fitted at.
+    std::string key = "text2 " + res->Fonts()->Identity(font_) + " " + font_;
+    for (float f : {fontSize_, s, box.x, box.y, lineSpacing_, minSize_}) key += " " + std::to_string(std::bit_cast<std::uint32_t>(f));
+    key += " " + std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(bestFit_) +
+           std::to_string(preferJapanese_) + "\n" + text_;
+    std::string fitted;
+    platform::Bitmap bitmap = res->Rasters().Find(key, &fitted);
+    std::uint32_t bits = 0;
+    if (!bitmap.Empty() && std::from_chars(fitted.data(), fitted.data() + fitted.size(), bits).ec == std::errc()) {
+      fittedSize_ = std::bit_cast<float>(bits);
+      unkept_ = {};
+    } else {
+      const Fit fit = FitInBox(*res->Fonts(), s);
+      fittedSize_ = fit.size;
+      bitmap = res->Fonts()->Render(text_, fit.style);
+      unkeptKey_ = std::move(key);
+      unkept_ = bitmap;
+    }
+    texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->AdoptTexture(std::move(bitmap));
     pixelsPerUnit_ = s;
     made_ = made;
     stale_ = false;
+  } else if (!unkept_.Empty()) {
+    // Drawn again as it was: a lasting text, worth keeping for the next run (a count is not).
+    res->Rasters().Keep(unkeptKey_, unkept_, std::to_string(std::bit_cast<std::uint32_t>(fittedSize_)));
+    unkept_ = {};
   }
   if (!texture_) return;
 

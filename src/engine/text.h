@@ -74,6 +74,9 @@ class Text : public Component {
   };
   std::unique_ptr<platform::Texture> texture_;
   bool stale_ = true;  // text, font, size, spacing, alignment or wrapping changed
+  // Drawn but not yet kept in the raster cache: kept once it is drawn again unchanged.
+  std::string unkeptKey_;
+  platform::Bitmap unkept_;
   Made made_;
   float pixelsPerUnit_ = 1;
   float fittedSize_ = 0;

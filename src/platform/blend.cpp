@@ -60,6 +60,22 @@ std::uint32_t BlendPixelModulated(std::uint32_t src, std::uint32_t dst, Modulati
   return Pack(d);
 }
 
+std::uint32_t BakePixel(std::uint32_t src, Modulation m) {
+  unsigned s[4];
+  const unsigned mod[4] = {m.r, m.g, m.b, m.a};
+  for (int i = 0; i < 4; ++i) s[i] = Channel(src, i) * mod[i] / 255;
+  if (s[3] < 255)
+    for (int i = 0; i < 3; ++i) s[i] = s[i] * s[3] / 255;
+  return Pack(s);
+}
+
+std::uint32_t PremultipliedPixelOver(std::uint32_t baked, std::uint32_t dst) {
+  const unsigned a = baked >> 24;
+  unsigned d[4];
+  for (int i = 0; i < 4; ++i) d[i] = Channel(baked, i) + (255 - a) * Channel(dst, i) / 255;
+  return Pack(d);
+}
+
 std::uint32_t BlendPixelPlain(std::uint32_t src, std::uint32_t dst) {
   const unsigned a = src >> 24;
   if (a == 0) return dst;
@@ -112,6 +128,10 @@ void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod) {
       if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
       if (plain) {
         const __m128i solid = _mm_cmpeq_epi32(alpha, _mm_set1_epi32(255));
+        if (_mm_movemask_epi8(solid) == 0xFFFF) {  // four opaque pixels: SDL copies them as they are
+          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+          continue;
+        }
         out = _mm_packus_epi16(Plain(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero)),
                                Plain(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero)));
         out = _mm_or_si128(_mm_and_si128(solid, sv), _mm_andnot_si128(solid, out));
@@ -135,6 +155,36 @@ void BlendOverSwapped(ConstPixelBlock src, PixelBlock dst) {
   }
 }
 
+void BakeModulation(const std::uint32_t* src, std::uint32_t* out, size_t count, Modulation mod) {
+  for (size_t i = 0; i < count; ++i) out[i] = BakePixel(src[i], mod);
+}
+
+void PremultipliedOver(ConstPixelBlock src, PixelBlock dst) {
+  for (int y = 0; y < dst.height; ++y) {
+    const std::uint32_t* s = src.Row(y);
+    std::uint32_t* d = dst.Row(y);
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi16(255);
+    for (; x + 4 <= dst.width; x += 4) {
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + x));
+      const __m128i alpha = _mm_srli_epi32(sv, 24);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;  // a clear source adds nothing
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), sv);
+        continue;
+      }
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+      const __m128i slo = _mm_unpacklo_epi8(sv, zero), shi = _mm_unpackhi_epi8(sv, zero);
+      const __m128i lo = _mm_add_epi16(slo, Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(dv, zero), _mm_sub_epi16(full, AlphaLanes(slo)))));
+      const __m128i hi = _mm_add_epi16(shi, Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(dv, zero), _mm_sub_epi16(full, AlphaLanes(shi)))));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; x < dst.width; ++x) d[x] = PremultipliedPixelOver(s[x], d[x]);
+  }
+}
+
 void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a) {
   for (int y = 0; y < dst.height; ++y) {
     std::uint32_t* d = dst.Row(y);
@@ -153,6 +203,21 @@ void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, st
 #endif
     for (; x < dst.width; ++x) d[x] = FillPixelOver(d[x], r, g, b, a);
   }
+}
+
+void CopySwappingRedBlue(const std::uint32_t* src, std::uint32_t* dst, int count) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i middle = _mm_set1_epi32(static_cast<int>(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+  for (; i + 4 <= count; i += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i swapped = _mm_or_si128(_mm_and_si128(p, middle),
+                                         _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
+                                                      _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), swapped);
+  }
+#endif
+  for (; i < count; ++i) dst[i] = (src[i] & 0xFF00FF00u) | (src[i] & 0xFF) << 16 | ((src[i] >> 16) & 0xFF);
 }
 
 void Fill(PixelBlock dst, std::uint32_t pixel) {

@@ -1,5 +1,6 @@
 // Compositing 32-bit pixels (bytes R, G, B, A) with SDL's own arithmetic, several pixels at a time.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -33,8 +34,14 @@ void BlendOver(ConstPixelBlock src, PixelBlock dst, Modulation mod);
 // stretched first): without modulation SDL blends it with a third rounding. The pixels given here
 // are in the usual order.
 void BlendOverSwapped(ConstPixelBlock src, PixelBlock dst);
+// A picture with its modulation applied ahead (SDL's order: modulate, then premultiply): blended
+// with PremultipliedOver it gives BlendOver's modulated pixels exactly, with a third of the work.
+void BakeModulation(const std::uint32_t* src, std::uint32_t* out, std::size_t count, Modulation mod);
+void PremultipliedOver(ConstPixelBlock src, PixelBlock dst);
 // A plain colour over `dst`, as SDL's blended rectangle fill does it.
 void FillOver(PixelBlock dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+// Copies pixels with red and blue swapped (R, G, B, A bytes to B, G, R, A: X11's own order).
+void CopySwappingRedBlue(const std::uint32_t* src, std::uint32_t* dst, int count);
 // Sets every pixel of `dst` to one value.
 void Fill(PixelBlock dst, std::uint32_t pixel);
 
@@ -42,6 +49,8 @@ void Fill(PixelBlock dst, std::uint32_t pixel);
 std::uint32_t BlendPixelModulated(std::uint32_t src, std::uint32_t dst, Modulation mod);
 std::uint32_t BlendPixelPlain(std::uint32_t src, std::uint32_t dst);
 std::uint32_t BlendPixelSwapped(std::uint32_t src, std::uint32_t dst);
+std::uint32_t BakePixel(std::uint32_t src, Modulation mod);
+std::uint32_t PremultipliedPixelOver(std::uint32_t baked, std::uint32_t dst);
 std::uint32_t FillPixelOver(std::uint32_t dst, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
 
 }  // namespace platform

@@ -17,6 +17,9 @@ std::filesystem::path DefaultProfileDir() {
 
 std::filesystem::path DefaultCacheDir() {
   if (const char* given = std::getenv("ZORVANE_CACHE")) return given;
+#if defined(__EMSCRIPTEN__)
+  return {};  // a browser's files live in memory: a cache there would only hold memory twice
+#endif
   if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "zorvane";
   if (const char* home = std::getenv("HOME"); home && *home) return std::filesystem::path(home) / ".cache" / "zorvane";
   return {};

@@ -43,6 +43,9 @@ class Texture {
   virtual int Height() const = 0;
   // Every pixel fully opaque: drawn untinted it covers what lies beneath.
   virtual bool Opaque() const { return false; }
+  // A rectangle of the texture's pixels that are all fully opaque (empty when none is known):
+  // drawn upright at its own size with full alpha, it hides what lies under that part.
+  virtual PixelRect OpaqueArea() const { return {}; }
   // Unique for the run, unlike an address: a texture's pixels never change, so two draws of the
   // same serial with the same placement give the same pixels.
   std::uint64_t Serial() const { return serial_; }
@@ -56,6 +59,8 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual std::unique_ptr<Texture> CreateTexture(const Bitmap& bitmap) = 0;
+  // The same, free to take the bitmap's pixels instead of copying them.
+  virtual std::unique_ptr<Texture> AdoptTexture(Bitmap&& bitmap) { return CreateTexture(bitmap); }
   virtual int PixelWidth() const = 0;
   virtual int PixelHeight() const = 0;
   // Whether the target keeps its pixels from one frame to the next, so that a frame may redraw

@@ -1,53 +1,17 @@
-// Drawing through SDL: textures, sprites, triangles, clips, regions, and the stretched-copy cache.
+// Drawing through a window's SDL renderer: textures, sprites, triangles and clips.
 #include "platform/sdl_renderer.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
-
-#include "platform/blend.h"
-#include "platform/turn.h"
 
 namespace platform {
 
 namespace {
 
-// Stretched and turned pictures unused for this many frames are dropped, and the oldest ones
-// beyond this many bytes.
-constexpr std::uint64_t kDerivedFrames = 120;
-constexpr size_t kDerivedBytes = 16u << 20;
-
 bool AllOpaque(const Bitmap& b) {
   for (size_t i = 3; i < b.pixels.size(); i += 4)
     if (b.pixels[i] != 255) return false;
   return !b.Empty();
-}
-
-bool AllOpaque(const std::vector<std::uint32_t>& pixels) {
-  return std::all_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p >> 24 == 255; });
-}
-
-// A surface that views pixels (no copy); free it with SDL_FreeSurface.
-SDL_Surface* View(const std::uint32_t* pixels, int w, int h, int pitch) {
-  return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch, SDL_PIXELFORMAT_ABGR8888);
-}
-
-// Stretched from `src` of a picture to w x h, as SDL's linear stretch does it.
-std::vector<std::uint32_t> Stretch(const std::uint32_t* pixels, int width, int height, int pitch, const SDL_Rect& src,
-                                   int w, int h) {
-  std::vector<std::uint32_t> out(static_cast<size_t>(w) * h);
-  SDL_Surface* from = View(pixels, width, height, pitch);
-  SDL_Surface* to = View(out.data(), w, h, w * 4);
-  const bool ok = from && to && SDL_SoftStretchLinear(from, &src, to, nullptr) == 0;
-  SDL_FreeSurface(from);
-  SDL_FreeSurface(to);
-  if (!ok) out.clear();
-  return out;
-}
-
-std::uint32_t* RowOf(SDL_Surface* s, int y) {
-  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + static_cast<long>(y) * s->pitch);
 }
 
 std::optional<PixelRect> Meet(std::optional<PixelRect> a, std::optional<PixelRect> b) {
@@ -58,181 +22,55 @@ std::optional<PixelRect> Meet(std::optional<PixelRect> a, std::optional<PixelRec
   return PixelRect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
-// SDL_IntersectRect's result, empty rectangles included.
-SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
-  SDL_Rect r{};
-  if (!SDL_IntersectRect(&a, &b, &r)) r.w = r.h = 0;
-  return r;
-}
-
-// The parts of a stretched copy of `src` onto `dst` that fall inside `clip`, computed as SDL's
-// scaled blit computes them; false when nothing is left.
-bool ClipStretch(const SDL_Rect& src, const SDL_Rect& dst, const SDL_Rect& clip, int textureW, int textureH,
-                 SDL_Rect* finalSrc, SDL_Rect* finalDst) {
-  const double scaleW = static_cast<double>(dst.w) / src.w, scaleH = static_cast<double>(dst.h) / src.h;
-  double dx0 = dst.x - clip.x, dy0 = dst.y - clip.y, dx1 = dx0 + dst.w, dy1 = dy0 + dst.h;
-  double sx0 = src.x, sy0 = src.y, sx1 = sx0 + src.w, sy1 = sy0 + src.h;
-  if (dx0 < 0) {
-    sx0 -= dx0 / scaleW;
-    dx0 = 0;
-  }
-  if (dx1 > clip.w) {
-    sx1 -= (dx1 - clip.w) / scaleW;
-    dx1 = clip.w;
-  }
-  if (dy0 < 0) {
-    sy0 -= dy0 / scaleH;
-    dy0 = 0;
-  }
-  if (dy1 > clip.h) {
-    sy1 -= (dy1 - clip.h) / scaleH;
-    dy1 = clip.h;
-  }
-  dx0 += clip.x, dx1 += clip.x, dy0 += clip.y, dy1 += clip.y;
-  const SDL_Rect s{static_cast<int>(std::round(sx0)), static_cast<int>(std::round(sy0)),
-                   static_cast<int>(std::round(sx1 - sx0)), static_cast<int>(std::round(sy1 - sy0))};
-  const SDL_Rect d{static_cast<int>(std::round(dx0)), static_cast<int>(std::round(dy0)),
-                   static_cast<int>(std::round(dx1 - dx0)), static_cast<int>(std::round(dy1 - dy0))};
-  *finalSrc = Intersect({0, 0, textureW, textureH}, s);
-  *finalDst = Intersect(clip, d);
-  return finalDst->w != 0 && finalDst->h != 0 && finalSrc->w > 0 && finalSrc->h > 0;
-}
-
 }  // namespace
 
-SdlRenderer::~SdlRenderer() { SDL_DestroyRenderer(renderer_); }
-
-SdlRenderer::Derived* SdlRenderer::Remembered(const DerivedKey& key) {
-  auto it = derived_.find(key);
-  if (it == derived_.end()) return nullptr;
-  if (it->second.lastUsed != frame_) ++it->second.frames;
-  it->second.lastUsed = frame_;
-  return &it->second;
-}
-
-SdlRenderer::Derived& SdlRenderer::Remember(const DerivedKey& key, Derived derived) {
-  derived.lastUsed = frame_;
-  derived.frames = 1;
-  derivedBytes_ += derived.pixels.size() * 4;
-  Derived& kept = derived_[key] = std::move(derived);
-  return kept;
-}
-
-void SdlRenderer::Forget() {
-  std::erase_if(derived_, [this](const auto& e) {
-    const std::uint64_t keep = e.second.frames > 1 ? kDerivedFrames : 1;
-    if (e.second.lastUsed + keep >= frame_) return false;
-    derivedBytes_ -= e.second.pixels.size() * 4;
-    return true;
-  });
-  while (derivedBytes_ > kDerivedBytes && !derived_.empty()) {
-    auto oldest = std::min_element(derived_.begin(), derived_.end(),
-                                   [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
-    derivedBytes_ -= oldest->second.pixels.size() * 4;
-    derived_.erase(oldest);
-  }
-}
-
-std::unique_ptr<SdlTexture> SdlRenderer::MakeTexture(const Bitmap& b) {
-  // On its own surface the renderer reads textures itself: they stay readable.
-  const int access = target_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, access, b.width, b.height);
+std::unique_ptr<Texture> SdlRenderer::CreateTexture(const Bitmap& b) {
+  if (b.Empty()) return nullptr;
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, b.width, b.height);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, b.pixels.data(), b.width * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  auto texture = std::make_unique<SdlTexture>(t, b.width, b.height, AllOpaque(b));
-  void* pixels = nullptr;
-  int pitch = 0;
-  // The software renderer's texture is a surface: locking hands out its pixels, which stay put.
-  if (target_ && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-    texture->pixels = static_cast<const std::uint32_t*>(pixels);
-    texture->pitch = pitch;
-    SDL_UnlockTexture(t);
-  }
-  return texture;
-}
-
-std::unique_ptr<Texture> SdlRenderer::CreateTexture(const Bitmap& b) {
-  if (b.Empty()) return nullptr;
-  return MakeTexture(b);
+  return std::make_unique<SdlTexture>(t, b.width, b.height, AllOpaque(b));
 }
 
 int SdlRenderer::PixelWidth() const {
-  if (target_) return target_->w;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int SdlRenderer::PixelHeight() const {
-  if (target_) return target_->h;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
 }
 
 void SdlRenderer::BeginFrame() {
-  ++frame_;
   clip_ = region_ = std::nullopt;
-  pendingClear_.reset();
   ApplyClip();
 }
 
 void SdlRenderer::SetRegion(std::optional<PixelRect> region) {
-  if (pendingClear_) BeforeOwn();
   region_ = region;
   ApplyClip();
 }
 
 void SdlRenderer::Clear(Rgba c) {
-  const Uint8 r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
-  if (target_) {
-    // Done with the first draw, or never when that draw covers it all.
-    if (pendingClear_) BeforeOwn();
-    pendingClear_ = SDL_MapRGBA(target_->format, r, g, b, a);
-    return;
-  }
-  SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+  SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
   if (!region_) {
     SDL_RenderClear(renderer_);
     return;
   }
   if (clippedAway_) return;
-  // A clear ignores the clip: a region is cleared by filling it, which gives the same pixels.
+  // A clear ignores the clip: a region is cleared by filling it.
   const SDL_Rect rect{region_->x, region_->y, region_->w, region_->h};
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderFillRect(renderer_, &rect);
 }
 
-SDL_Rect SdlRenderer::Writable() const {
-  const SDL_Rect all{0, 0, PixelWidth(), PixelHeight()};
-  const std::optional<PixelRect> clip = Meet(clip_, region_);
-  if (!clip) return all;
-  return Intersect(all, {clip->x, clip->y, clip->w, clip->h});
-}
-
-void SdlRenderer::BeforeSdl() {
-  if (pendingClear_) BeforeOwn();
-}
-
-void SdlRenderer::BeforeOwn(const SDL_Rect* cover) {
-  if (sdlQueued_) {
-    SDL_RenderFlush(renderer_);
-    sdlQueued_ = false;
-  }
-  if (!pendingClear_) return;
-  const SDL_Rect all{0, 0, PixelWidth(), PixelHeight()};
-  const SDL_Rect area = region_ ? Intersect(all, {region_->x, region_->y, region_->w, region_->h}) : all;
-  const std::uint32_t pixel = *pendingClear_;
-  pendingClear_.reset();
-  if (cover && cover->x == area.x && cover->y == area.y && cover->w == area.w && cover->h == area.h) return;
-  if (area.w > 0 && area.h > 0) Fill({RowOf(target_, area.y) + area.x, target_->pitch, area.w, area.h}, pixel);
-}
-
 void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> vertices, std::span<const int> indices) {
   if (indices.empty() || clippedAway_) return;
-  BeforeSdl();
   // Convert only the vertices this batch uses.
   const auto [lo, hi] = std::minmax_element(indices.begin(), indices.end());
   const int first = *lo, count = *hi - *lo + 1;
@@ -246,7 +84,6 @@ void SdlRenderer::DrawTriangles(const Texture* texture, std::span<const Vertex> 
   SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->Get() : nullptr;
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_RenderGeometry(renderer_, t, sdlVertices_.data(), count, sdlIndices_.data(), static_cast<int>(sdlIndices_.size()));
-  sdlQueued_ = true;
 }
 
 void SdlRenderer::DrawSprite(const Texture* texture, float cx, float cy, float w, float h, float angle, float u0,
@@ -254,19 +91,8 @@ void SdlRenderer::DrawSprite(const Texture* texture, float cx, float cy, float w
   if (clippedAway_) return;
   const SDL_FRect dst{cx - w / 2, cy - h / 2, w, h};
   if (!texture) {
-    const Uint8 r = ColorByte(c.r), g = ColorByte(c.g), b = ColorByte(c.b), a = ColorByte(c.a);
-    if (target_) {
-      // A filled rectangle as SDL's software renderer takes it: whole pixels, at least one each way.
-      const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), std::max(static_cast<int>(dst.w), 1),
-                           std::max(static_cast<int>(dst.h), 1)};
-      const SDL_Rect rect = Intersect(whole, Writable());
-      if (rect.w <= 0 || rect.h <= 0) return;
-      BeforeOwn(a == 255 ? &rect : nullptr);
-      FillOver({RowOf(target_, rect.y) + rect.x, target_->pitch, rect.w, rect.h}, r, g, b, a);
-      return;
-    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_SetRenderDrawColor(renderer_, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a));
     SDL_RenderFillRectF(renderer_, &dst);
     return;
   }
@@ -276,118 +102,10 @@ void SdlRenderer::DrawSprite(const Texture* texture, float cx, float cy, float w
   const int x1 = static_cast<int>(std::lround(u1 * tw)), y1 = static_cast<int>(std::lround(v1 * th));
   if (x1 <= x0 || y1 <= y0) return;
   const SDL_Rect src{x0, y0, x1 - x0, y1 - y0};
-  const double turn = angle;
-  const bool upright = !flipX && !flipY && static_cast<int>(turn / 360) == turn / 360;
-  if (target_ && t->pixels && upright) {
-    const SDL_FRect all{0, 0, static_cast<float>(PixelWidth()), static_cast<float>(PixelHeight())};
-    if (!SDL_HasIntersectionF(&dst, &all)) return;
-    // The whole pixels SDL's software renderer places an upright copy on.
-    const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-    if (whole.w == src.w && whole.h == src.h) Copy({t->pixels, t->pitch, tw, th, t->Opaque()}, src, whole.x, whole.y, c);
-    else DrawStretched(*t, src, whole, c);
-    return;
-  }
-  if (target_ && t->pixels) {
-    DrawTurned(*t, src, dst, angle, flipX, flipY, c);
-    return;
-  }
   SDL_SetTextureColorMod(t->Get(), ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
   SDL_SetTextureAlphaMod(t->Get(), ColorByte(c.a));
   const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_, t->Get(), &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
-  sdlQueued_ = true;
-}
-
-void SdlRenderer::Copy(const Source& from, const SDL_Rect& src, int dx, int dy, Rgba c) {
-  // Clipped as SDL_UpperBlit clips: the source to its pixels, then the destination to the clip.
-  int sx = src.x, sy = src.y, w = src.w, h = src.h;
-  if (sx < 0) w += sx, dx -= sx, sx = 0;
-  if (sy < 0) h += sy, dy -= sy, sy = 0;
-  w = std::min(w, from.width - sx);
-  h = std::min(h, from.height - sy);
-  const SDL_Rect clip = Writable();
-  if (const int d = clip.x - dx; d > 0) w -= d, dx += d, sx += d;
-  if (const int d = dx + w - clip.x - clip.w; d > 0) w -= d;
-  if (const int d = clip.y - dy; d > 0) h -= d, dy += d, sy += d;
-  if (const int d = dy + h - clip.y - clip.h; d > 0) h -= d;
-  if (w <= 0 || h <= 0) return;
-  const Modulation m{ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)};
-  const SDL_Rect written{dx, dy, w, h};
-  // An opaque copy hides whatever it lands on, a clear included.
-  BeforeOwn(from.opaque && m.a == 255 ? &written : nullptr);
-  const PixelBlock to{RowOf(target_, dy) + dx, target_->pitch, w, h};
-  const ConstPixelBlock in{reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(from.pixels) +
-                                                                 static_cast<long>(sy) * from.pitch) + sx,
-                           from.pitch};
-  if (m.None() && from.opaque) {
-    for (int y = 0; y < h; ++y) std::memcpy(to.Row(y), in.Row(y), static_cast<size_t>(w) * 4);
-    return;
-  }
-  if (m.None() && from.swapped) BlendOverSwapped(in, to);
-  else BlendOver(in, to, m);
-}
-
-void SdlRenderer::DrawStretched(const SdlTexture& t, const SDL_Rect& src, const SDL_Rect& dst, Rgba c) {
-  if (dst.w <= 0 || dst.h <= 0) return;
-  SDL_Rect finalSrc = src, finalDst = dst;
-  const SDL_Rect surface{0, 0, PixelWidth(), PixelHeight()};
-  const bool inside = dst.x >= 0 && dst.y >= 0 && dst.x + dst.w <= surface.w && dst.y + dst.h <= surface.h;
-  if (inside) {
-    // Within the target SDL stretches only what the clip leaves; past its edges, all of it.
-    SDL_Rect clip = surface;
-    if (clip_) clip = Intersect(surface, {clip_->x, clip_->y, clip_->w, clip_->h});
-    if (clip.w <= 0 || clip.h <= 0) return;
-    if (!ClipStretch(src, dst, clip, t.Width(), t.Height(), &finalSrc, &finalDst)) return;
-  }
-  const DerivedKey key{0, t.Serial(), finalSrc.x, finalSrc.y, finalSrc.w, finalSrc.h, finalDst.w, finalDst.h, 0, 0, 0, 0};
-  const Derived* copy = Remembered(key);
-  if (!copy) {
-    Derived d;
-    d.pixels = Stretch(t.pixels, t.Width(), t.Height(), t.pitch, finalSrc, finalDst.w, finalDst.h);
-    if (d.pixels.empty()) return;
-    d.width = finalDst.w, d.height = finalDst.h, d.opaque = AllOpaque(d.pixels);
-    copy = &Remember(key, std::move(d));
-  }
-  Copy(copy->AsSource(), {0, 0, copy->width, copy->height}, finalDst.x, finalDst.y, c);
-}
-
-void SdlRenderer::DrawTurned(const SdlTexture& t, const SDL_Rect& src, const SDL_FRect& dst, double angle, bool flipX,
-                             bool flipY, Rgba c) {
-  // As SDL's software renderer turns a copy: the whole pixels of the rectangle, turned about the
-  // centre of its real size, stretched first when it is not the texture at its own size.
-  const SDL_Rect whole{static_cast<int>(dst.x), static_cast<int>(dst.y), static_cast<int>(dst.w), static_cast<int>(dst.h)};
-  if (whole.w <= 0 || whole.h <= 0) return;
-  const float cx = dst.w / 2.0f, cy = dst.h / 2.0f;
-  const DerivedKey key{1, t.Serial(), src.x, src.y, src.w, src.h, whole.w, whole.h,
-                       std::bit_cast<std::uint32_t>(static_cast<float>(angle)), std::bit_cast<std::uint32_t>(dst.w),
-                       std::bit_cast<std::uint32_t>(dst.h), (flipX ? 1 : 0) | (flipY ? 2 : 0)};
-  const Derived* turned = Remembered(key);
-  if (!turned) {
-    const bool resample = !(src.x == 0 && src.y == 0 && src.w == whole.w && src.h == whole.h) ||
-                          !(src.x == 0 && src.y == 0 && src.w == t.Width() && src.h == t.Height());
-    std::vector<std::uint32_t> staged;
-    ConstPixelBlock from{t.pixels, t.pitch};
-    if (resample) {
-      if (src.w == whole.w && src.h == whole.h) {
-        staged.resize(static_cast<size_t>(whole.w) * whole.h);
-        for (int y = 0; y < whole.h; ++y)
-          std::memcpy(staged.data() + static_cast<size_t>(y) * whole.w,
-                      reinterpret_cast<const std::uint8_t*>(t.pixels) + static_cast<long>(src.y + y) * t.pitch + src.x * 4L,
-                      static_cast<size_t>(whole.w) * 4);
-      } else {
-        staged = Stretch(t.pixels, t.Width(), t.Height(), t.pitch, src, whole.w, whole.h);
-        if (staged.empty()) return;
-      }
-      from = {staged.data(), whole.w * 4};
-    }
-    TurnedPicture p = Turn(from, whole.w, whole.h, angle, cx, cy, flipX, flipY);
-    if (p.pixels.empty()) return;
-    Derived d;
-    d.pixels = std::move(p.pixels);
-    d.x = p.x, d.y = p.y, d.width = p.width, d.height = p.height, d.swapped = resample;
-    turned = &Remember(key, std::move(d));
-  }
-  Copy(turned->AsSource(), {0, 0, turned->width, turned->height}, whole.x + turned->x, whole.y + turned->y, c);
 }
 
 void SdlRenderer::SetClip(std::optional<PixelRect> clip) {
@@ -406,14 +124,9 @@ void SdlRenderer::ApplyClip() {
   SDL_RenderSetClipRect(renderer_, &r);
 }
 
-void SdlRenderer::EndFrame(std::span<const PixelRect>) {
-  if (target_) BeforeOwn();
-  SDL_RenderPresent(renderer_);
-  Forget();
-}
+void SdlRenderer::EndFrame(std::span<const PixelRect>) { SDL_RenderPresent(renderer_); }
 
 Bitmap SdlRenderer::ReadPixels() {
-  if (target_) BeforeOwn();
   Bitmap b(PixelWidth(), PixelHeight());
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ABGR8888, b.pixels.data(), b.width * 4);
   return b;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/sdl_renderer.h"
+#include "platform/soft_renderer.h"
+#include "platform/window_renderer.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -17,15 +19,11 @@ namespace {
 class HeadlessWindow : public Window {
  public:
   explicit HeadlessWindow(const WindowOptions& o) {
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, o.width, o.height, 32, SDL_PIXELFORMAT_ABGR8888);
-    if (!surface_) throw WindowError(std::string("cannot create the offscreen surface: ") + SDL_GetError());
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface_);
-    if (!r) throw WindowError(std::string("cannot create the software renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, surface_);
-  }
-  ~HeadlessWindow() override {
-    renderer_.reset();
-    SDL_FreeSurface(surface_);
+    try {
+      renderer_ = std::make_unique<SoftRenderer>(o.width, o.height);
+    } catch (const std::runtime_error& e) {
+      throw WindowError(e.what());
+    }
   }
   Renderer& GetRenderer() override { return *renderer_; }
   float PixelDensity() const override { return 1; }
@@ -33,12 +31,13 @@ class HeadlessWindow : public Window {
   void PointsToPixels(float*, float*) const override {}
   bool Fullscreen() const override { return false; }
   void SetFullscreen(bool) override {}
-  WindowGeometry WindowedGeometry() override { return {0, 0, surface_->w, surface_->h}; }
+  WindowGeometry WindowedGeometry() override { return {0, 0, renderer_->PixelWidth(), renderer_->PixelHeight()}; }
   void SetIcon(const Bitmap&) override {}
+  const std::string& RendererName() const override { return name_; }
 
  private:
-  SDL_Surface* surface_ = nullptr;
-  std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SoftRenderer> renderer_;
+  std::string name_ = "software (offscreen)";
 };
 
 class SdlWindow : public Window {
@@ -62,32 +61,35 @@ class SdlWindow : public Window {
     window_ = SDL_CreateWindow(o.title.c_str(), windowed_.x, windowed_.y, windowed_.width, windowed_.height, flags);
     if (!window_) throw WindowError(std::string("cannot open the window: ") + SDL_GetError());
     SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-    SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    if (!r) throw WindowError(std::string("cannot create a renderer: ") + SDL_GetError());
-    renderer_ = std::make_unique<SdlRenderer>(r, nullptr);
-    lastW_ = renderer_->PixelWidth();
-    lastH_ = renderer_->PixelHeight();
+    try {
+      chosen_ = MakeWindowRenderer(window_, o.renderer);
+    } catch (const std::runtime_error& e) {
+      throw WindowError(e.what());
+    }
+    SDL_GetWindowSizeInPixels(window_, &lastW_, &lastH_);
   }
   ~SdlWindow() override {
-    renderer_.reset();
+    chosen_.renderer.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  Renderer& GetRenderer() override { return *renderer_; }
+  Renderer& GetRenderer() override { return *chosen_.renderer; }
   float PixelDensity() const override {
     int pw = 0, ww = 0, h = 0;
     SDL_GetWindowSize(window_, &ww, &h);
-    pw = renderer_->PixelWidth();
+    SDL_GetWindowSizeInPixels(window_, &pw, &h);
     return ww > 0 ? static_cast<float>(pw) / ww : 1.0f;
   }
   bool TakeResized() override {
-    const int w = renderer_->PixelWidth(), h = renderer_->PixelHeight();
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
     if (w == lastW_ && h == lastH_) return false;
     lastW_ = w;
     lastH_ = h;
+    if (chosen_.soft) chosen_.soft->Resize(w, h);
     return true;
   }
+  const std::string& RendererName() const override { return chosen_.name; }
   void PointsToPixels(float* x, float* y) const override {
     const float d = PixelDensity();
     *x *= d;
@@ -154,7 +156,7 @@ class SdlWindow : public Window {
 
   SDL_Window* window_ = nullptr;
   WindowGeometry windowed_;
-  std::unique_ptr<SdlRenderer> renderer_;
+  WindowRenderer chosen_;
   int lastW_ = 0, lastH_ = 0;
 };
 

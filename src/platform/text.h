@@ -44,6 +44,9 @@ class TextRasterizer {
   // Returns false and fills `error` (naming the file) when a face cannot be opened.
   virtual bool LoadFont(const std::string& name, const FontSet& fontSet, std::string* error) = 0;
   virtual bool HasFont(const std::string& name) const = 0;
+  // Names what draws a font's texts: its face files (path, size, time) and the library versions;
+  // texts kept drawn under another identity are drawn again.
+  virtual std::string Identity(const std::string& /*name*/) const { return {}; }
   virtual TextLayout Measure(std::string_view utf8, const TextStyle& style) = 0;
   // White glyphs with coverage in alpha, so a tint colours them; empty for empty text.
   virtual Bitmap Render(std::string_view utf8, const TextStyle& style) = 0;

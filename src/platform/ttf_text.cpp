@@ -194,10 +194,23 @@ class TtfTextRasterizer final : public TextRasterizer {
       else open_.emplace(FaceKey{f->file, f->index}, OpenFace{*f, Large(*f), {{kFirstSize, font}}});
     }
     fonts_[name] = fontSet;
+    std::string identity = Versions();
+    for (const FontFace* f : all) {
+      std::error_code ec;
+      const auto when = std::filesystem::last_write_time(f->file, ec).time_since_epoch().count();
+      identity += " " + f->file + ":" + std::to_string(f->index) + ":" +
+                  std::to_string(std::filesystem::file_size(f->file, ec)) + ":" + std::to_string(when);
+    }
+    identities_[name] = identity;
     return true;
   }
 
   bool HasFont(const std::string& name) const override { return fonts_.count(name) > 0; }
+
+  std::string Identity(const std::string& name) const override {
+    auto it = identities_.find(name);
+    return it == identities_.end() ? std::string() : it->second;
+  }
 
   TextLayout Measure(std::string_view utf8, const TextStyle& style) override {
     auto ctx = MakeContext(style);
@@ -456,8 +469,18 @@ class TtfTextRasterizer final : public TextRasterizer {
     return out;
   }
 
+  static std::string Versions() {
+    const SDL_version* ttf = TTF_Linked_Version();
+    int major = 0, minor = 0, patch = 0;
+    TTF_GetFreeTypeVersion(&major, &minor, &patch);
+    return "SDL_ttf " + std::to_string(ttf->major) + "." + std::to_string(ttf->minor) + "." +
+           std::to_string(ttf->patch) + " FreeType " + std::to_string(major) + "." + std::to_string(minor) + "." +
+           std::to_string(patch);
+  }
+
   bool started_;
   std::unordered_map<std::string, FontSet> fonts_;
+  std::unordered_map<std::string, std::string> identities_;
   static constexpr int kFirstSize = 16;
   std::map<FaceKey, OpenFace> open_;
 };

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -41,11 +45,48 @@ void QuarterTurn(ConstPixelBlock src, int w, int h, int quarter, bool flipX, boo
 }
 
 // One channel of SDL's bilinear sample: rows first, each step kept to a byte.
-inline int Mix(int c00, int c01, int c10, int c11, int ex, int ey) {
+[[maybe_unused]] inline int Mix(int c00, int c01, int c10, int c11, int ex, int ey) {
   const int t1 = ((((c01 - c00) * ex) >> 16) + c00) & 0xff;
   const int t2 = ((((c11 - c10) * ex) >> 16) + c10) & 0xff;
   return ((((t2 - t1) * ey) >> 16) + t1) & 0xff;
 }
+
+#if defined(__SSE2__)
+// A pixel's four bytes as 16-bit lanes (the low four).
+inline __m128i Widen(const std::uint8_t* p) {
+  int v;
+  std::memcpy(&v, p, 4);
+  return _mm_unpacklo_epi8(_mm_cvtsi32_si128(v), _mm_setzero_si128());
+}
+
+// (d * e) >> 16 for four lanes of d in -255..255 and e in 0..65535, exactly: madd's 32-bit sums of
+// d * (e & 0x7fff) and, when e's top bit is set, 2d * 16384.
+inline __m128i Step(__m128i d, int e) {
+  const __m128i top = (e & 0x8000) ? _mm_add_epi16(d, d) : _mm_setzero_si128();
+  const __m128i weights = _mm_set1_epi32(static_cast<int>((16384u << 16) | static_cast<unsigned>(e & 0x7fff)));
+  return _mm_srai_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(d, top), weights), 16);
+}
+
+// Mix for the four channels at once.
+inline std::uint32_t MixPixel(const std::uint8_t* c00, const std::uint8_t* c01, const std::uint8_t* c10,
+                              const std::uint8_t* c11, int ex, int ey) {
+  const __m128i zero = _mm_setzero_si128(), bytes = _mm_set1_epi32(0xff);
+  const __m128i a = Widen(c00), b = Widen(c01), c = Widen(c10), d = Widen(c11);
+  const __m128i t1 = _mm_and_si128(_mm_add_epi32(Step(_mm_sub_epi16(b, a), ex), _mm_unpacklo_epi16(a, zero)), bytes);
+  const __m128i t2 = _mm_and_si128(_mm_add_epi32(Step(_mm_sub_epi16(d, c), ex), _mm_unpacklo_epi16(c, zero)), bytes);
+  const __m128i rise = _mm_packs_epi32(_mm_sub_epi32(t2, t1), zero);
+  const __m128i out = _mm_and_si128(_mm_add_epi32(Step(rise, ey), t1), bytes);
+  const __m128i packed = _mm_packus_epi16(_mm_packs_epi32(out, zero), zero);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(packed));
+}
+#else
+inline std::uint32_t MixPixel(const std::uint8_t* c00, const std::uint8_t* c01, const std::uint8_t* c10,
+                              const std::uint8_t* c11, int ex, int ey) {
+  std::uint32_t p = 0;
+  for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(Mix(c00[k], c01[k], c10[k], c11[k], ex, ey)) << (8 * k);
+  return p;
+}
+#endif
 
 // SDL's smooth turn of one row, the flips known at compile time.
 template <bool FlipX, bool FlipY>
@@ -64,10 +105,7 @@ void SampleRow(ConstPixelBlock src, int w, int h, int sdx, int sdy, int icos, in
     const std::uint8_t* c10 = bottom + (FlipX ? 4 : 0);
     const std::uint8_t* c11 = bottom + (FlipX ? 0 : 4);
     if (FlipY) std::swap(c00, c10), std::swap(c01, c11);
-    const int ex = sdx & 0xffff, ey = sdy & 0xffff;
-    std::uint32_t p = 0;
-    for (int k = 0; k < 4; ++k) p |= static_cast<std::uint32_t>(Mix(c00[k], c01[k], c10[k], c11[k], ex, ey)) << (8 * k);
-    pc[x] = p;
+    pc[x] = MixPixel(c00, c01, c10, c11, sdx & 0xffff, sdy & 0xffff);
   }
 }
 

@@ -26,6 +26,7 @@ struct WindowOptions {
   int width = 540, height = 960;  // window size in screen points (headless: pixels)
   // A remembered position; kept only when the window lands on a display, else centred.
   std::optional<int> x, y;
+  std::string renderer = "auto";  // see MakeWindowRenderer: auto, software, accelerated or a driver
 };
 
 // Raised when no window can be made (no display); the message says what to do instead.
@@ -52,6 +53,8 @@ class Window {
   // ones while it is): what a next start should restore.
   virtual WindowGeometry WindowedGeometry() = 0;
   virtual void SetIcon(const Bitmap& picture) = 0;
+  // Which renderer draws, and why that one ("software (OpenGL here is llvmpipe ...)").
+  virtual const std::string& RendererName() const = 0;
 };
 
 // Initialises SDL video (offscreen driver when headless) and opens the window.

@@ -21,9 +21,11 @@ class FakeWindow : public platform::Window {
   void SetFullscreen(bool on) override { fullscreen = on; }
   platform::WindowGeometry WindowedGeometry() override { return geometry; }
   void SetIcon(const platform::Bitmap&) override {}
+  const std::string& RendererName() const override { return name; }
 
   bool fullscreen = false;
   platform::WindowGeometry geometry;
+  std::string name = "fake";
 };
 
 TEST(WindowState, ANextStartGetsBackWhatWasLeftAndOddValuesFallBack) {

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "engine/damage.h"
@@ -17,6 +20,30 @@ class FakeTexture : public platform::Texture {
  public:
   int Width() const override { return 64; }
   int Height() const override { return 64; }
+  platform::PixelRect OpaqueArea() const override { return opaque; }
+  platform::PixelRect opaque;
+};
+
+// Counts the sprites and clears a frame draws.
+class CountingRenderer : public platform::Renderer {
+ public:
+  std::unique_ptr<platform::Texture> CreateTexture(const platform::Bitmap&) override { return nullptr; }
+  int PixelWidth() const override { return 720; }
+  int PixelHeight() const override { return 1280; }
+  bool KeepsPixels() const override { return true; }
+  void BeginFrame() override {}
+  void SetRegion(std::optional<PixelRect>) override {}
+  void Clear(platform::Rgba) override { ++clears; }
+  void DrawTriangles(const platform::Texture*, std::span<const platform::Vertex>, std::span<const int>) override {}
+  void DrawSprite(const platform::Texture* t, float, float, float, float, float, float, float, float, float,
+                  platform::Rgba, bool, bool) override {
+    drawn.push_back(t);
+  }
+  void SetClip(std::optional<PixelRect>) override {}
+  void EndFrame(std::span<const PixelRect>) override {}
+  platform::Bitmap ReadPixels() override { return {}; }
+  int clears = 0;
+  std::vector<const platform::Texture*> drawn;
 };
 
 struct Box {
@@ -137,6 +164,23 @@ TEST_F(DamageTest, ManyChangesMergeIntoAFewRegions) {
     EXPECT_TRUE(CoversBox(d, moved[i]));
   }
   EXPECT_LT(DamagedPixels(d), 720L * 1280 / 2) << "rows of boxes do not damage the whole screen";
+}
+
+TEST_F(DamageTest, WhatAnOpaqueSpriteHidesInARegionIsNotDrawn) {
+  b.opaque = {8, 8, 48, 48};  // an opaque inside, a translucent rim
+  const DrawList list = Frame({{&a, {0, 0}, 64}, {&b, {0, 0}, 64}});
+  CountingRenderer r;
+  const PixelRect inside{340, 620, 20, 20}, acrossTheRim{320, 600, 30, 30};
+  list.Render(r, std::span<const PixelRect>(&inside, 1), kClear);
+  EXPECT_EQ(r.clears, 0);
+  EXPECT_EQ(r.drawn, (std::vector<const platform::Texture*>{&b})) << "only the opaque sprite";
+  r = CountingRenderer();
+  list.Render(r, std::span<const PixelRect>(&acrossTheRim, 1), kClear);
+  EXPECT_EQ(r.clears, 1);
+  EXPECT_EQ(r.drawn.size(), 2u) << "the rim shows what is under it";
+  r = CountingRenderer();
+  Frame({{&a, {0, 0}, 64}, {&b, {0, 0}, 64, 0, {1, 1, 1, 0.9f}}}).Render(r, std::span<const PixelRect>(&inside, 1), kClear);
+  EXPECT_EQ(r.drawn.size(), 2u) << "faded, it hides nothing";
 }
 
 TEST(MergeRegions, KeepsEveryPixelCovered) {

@@ -57,6 +57,9 @@ TEST(Blend, ASourceOfTheOtherByteOrderIsWhatSdlDraws) {
   std::vector<std::uint32_t> swapped(src.size());
   for (size_t i = 0; i < src.size(); ++i)
     swapped[i] = (src[i] & 0xFF00FF00u) | (src[i] & 0xFF) << 16 | ((src[i] >> 16) & 0xFF);
+  std::vector<std::uint32_t> copied(src.size());
+  CopySwappingRedBlue(src.data(), copied.data(), static_cast<int>(src.size()));
+  EXPECT_EQ(copied, swapped);
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(swapped.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
   SDL_Surface* d = Surface(want, w, h);
   SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
@@ -125,9 +128,15 @@ TEST(Blend, EveryChannelValueUnderEveryAlpha) {
     BlendOver({src.data(), 256 * 4}, {blended.data(), 256 * 4, 256, 256}, m);
     FillOver({filled.data(), 256 * 4, 256, 256}, m.r, m.g, m.b, m.a);
     int wrong = 0;
+    std::vector<std::uint32_t> baked(src.size());
+    BakeModulation(src.data(), baked.data(), src.size(), m);
+    auto premultiplied = dst;
+    PremultipliedOver({baked.data(), 256 * 4}, {premultiplied.data(), 256 * 4, 256, 256});
     for (size_t i = 0; i < src.size(); ++i) {
       wrong += blended[i] != (m.None() ? BlendPixelPlain(src[i], dst[i]) : BlendPixelModulated(src[i], dst[i], m));
       wrong += filled[i] != FillPixelOver(dst[i], m.r, m.g, m.b, m.a);
+      // Baked ahead, a modulated blend gives the same pixels (a plain one has rounding of its own).
+      if (!m.None()) wrong += premultiplied[i] != BlendPixelModulated(src[i], dst[i], m);
     }
     EXPECT_EQ(wrong, 0) << "alpha " << int(m.a);
   }

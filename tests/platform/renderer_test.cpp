@@ -1,6 +1,7 @@
 // The software renderer: a frame redrawn region by region gives the very pixels of a whole one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include <SDL.h>
 
+#include "platform/opaque_area.h"
 #include "platform/window.h"
 
 namespace {
@@ -112,10 +114,10 @@ std::vector<Sprite> Sprites() {
   const Rgba white{1, 1, 1, 1}, tint{0.8f, 0.4f, 0.9f, 0.7f}, faint{1, 1, 1, 0.3f};
   std::vector<Sprite> v;
   int i = 0;
-  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 450.0f, 33.3f, -12.5f, 5.0f}) {
+  for (float angle : {0.0f, 90.0f, 180.0f, 270.0f, -90.0f, 450.0f, 33.3f, -12.5f, 5.0f, 0.37f, 179.2f, -61.9f, 271.4f}) {
     for (bool flipX : {false, true})
       for (bool flipY : {false, true}) {
-        const float x = 30.0f + static_cast<float>(i % 6) * 48, y = 30.0f + static_cast<float>(i / 6 % 6) * 50;
+        const float x = 30.0f + static_cast<float>(i % 6) * 48, y = 30.0f + static_cast<float>(i / 6 % 7) * 45;
         const Rgba c = i % 3 == 0 ? white : i % 3 == 1 ? tint : faint;
         v.push_back({i % 2, x, y, 40, 40, angle, 0, 0, 1, 1, c, flipX, flipY, std::nullopt});  // at its own size
         v.push_back({i % 2, x + 5, y + 7, 52.6f, 31.2f, angle, 0.1f, 0, 0.9f, 1, c, flipX, flipY, std::nullopt});  // stretched
@@ -141,16 +143,19 @@ TEST(Renderer, DrawsWhatSdlsSoftwareRendererDraws) {
   platform::Renderer& r = window->GetRenderer();
   std::vector<std::unique_ptr<platform::Texture>> textures;
   for (const auto& p : pictures) textures.push_back(r.CreateTexture(p));
-  r.BeginFrame();
-  r.SetRegion(std::nullopt);
-  r.Clear(clear);
-  for (const Sprite& s : Sprites()) {
-    r.SetClip(s.clip);
-    r.DrawSprite(s.texture < 0 ? nullptr : textures[static_cast<size_t>(s.texture)].get(), s.cx, s.cy, s.w, s.h, s.angle,
-                 s.u0, s.v0, s.u1, s.v1, s.c, s.flipX, s.flipY);
+  // Twice: the second frame draws from the pictures the first one left stretched, turned, baked.
+  for (int frame = 0; frame < 2; ++frame) {
+    r.BeginFrame();
+    r.SetRegion(std::nullopt);
+    r.Clear(clear);
+    for (const Sprite& s : Sprites()) {
+      r.SetClip(s.clip);
+      r.DrawSprite(s.texture < 0 ? nullptr : textures[static_cast<size_t>(s.texture)].get(), s.cx, s.cy, s.w, s.h,
+                   s.angle, s.u0, s.v0, s.u1, s.v1, s.c, s.flipX, s.flipY);
+    }
+    r.SetClip(std::nullopt);
+    r.EndFrame({});
   }
-  r.SetClip(std::nullopt);
-  r.EndFrame({});
   const platform::Bitmap mine = r.ReadPixels();
 
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
@@ -200,6 +205,23 @@ TEST(Renderer, DrawsWhatSdlsSoftwareRendererDraws) {
   size_t differing = 0;
   for (size_t i = 0; i < mine.pixels.size(); ++i) differing += mine.pixels[i] != theirs.pixels[i];
   EXPECT_EQ(differing, 0u);
+}
+
+TEST(Renderer, AnOpaqueAreaHoldsOnlyOpaquePixels) {
+  // A rounded square: transparent corners of radius 10, opaque inside.
+  const int w = 60, h = 40;
+  std::vector<std::uint32_t> p(static_cast<size_t>(w) * h, 0xFF336699u);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int dx = std::max({0, 10 - x, x - (w - 11)}), dy = std::max({0, 10 - y, y - (h - 11)});
+      if (dx * dx + dy * dy > 100) p[static_cast<size_t>(y) * w + x] = 0x40336699u;
+    }
+  const PixelRect a = platform::OpaqueArea(p.data(), w, h);
+  EXPECT_GE(a.w * a.h, (w - 2) * (h - 20)) << "the wide cross through the centre";
+  for (int y = a.y; y < a.y + a.h; ++y)
+    for (int x = a.x; x < a.x + a.w; ++x) ASSERT_EQ(p[static_cast<size_t>(y) * w + x] >> 24, 255u) << x << "," << y;
+  p[static_cast<size_t>(h / 2) * w + w / 2] = 0;
+  EXPECT_TRUE(platform::OpaqueArea(p.data(), w, h).Empty()) << "a clear centre";
 }
 
 TEST(Renderer, ARegionLeavesThePixelsAroundIt) {
