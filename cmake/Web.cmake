@@ -23,6 +23,7 @@ zorvane_web_library(SDL2_ttf::SDL2_ttf libSDL2_ttf.a "zorvane_web_harfbuzz;zorva
 zorvane_web_library(SDL2_mixer::SDL2_mixer libSDL2_mixer.a SDL2::SDL2)
 zorvane_web_library(SDL2_image::SDL2_image libSDL2_image.a SDL2::SDL2)
 zorvane_web_library(PkgConfig::SQLITE3 libsqlite3.a)
+zorvane_web_library(ZLIB::ZLIB libz.a)
 add_library(PkgConfig::FONTCONFIG INTERFACE IMPORTED GLOBAL)  # fonts come packed with the page
 
 # The header-only libraries are the host's own (nlohmann-json3-dev, libcli11-dev), seen through a

@@ -28,7 +28,7 @@ set(link_options
   "-sINITIAL_MEMORY=64MB"
   "-sMINIFY_HTML=0"
   "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall"
-  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_zorvane_node_rect,_zorvane_profile_text,_zorvane_back"
+  "-sEXPORTED_FUNCTIONS=_main,_malloc,_free,_zorvane_node_rect,_zorvane_node_text,_zorvane_profile_text,_zorvane_back"
   "-sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString"
   "-lidbfs.js"
   "--shell-file" "${shell}"

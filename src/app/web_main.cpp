@@ -15,6 +15,7 @@
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "engine/text.h"
 #include "platform/settings_store.h"
 #include "platform/web_page.h"
 
@@ -102,6 +103,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvane_node_rect(const char* path) 
   const engine::Vec2 b = view.ToPixels(node->LocalToWorld(o + node->Size())) * toCss;
   for (float v : {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)})
     result += std::to_string(v) + " ";
+  return result.c_str();
+}
+
+// The text of the label at a path (as a script's expect ... text reads it), for the page's tests
+// ("" when there is none).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* zorvane_node_text(const char* path) {
+  static std::string result;
+  result.clear();
+  const engine::Node* node = g_game && path ? g_game->FindTopmostActive(path) : nullptr;
+  if (const auto* text = node ? node->GetComponent<engine::Text>() : nullptr) result = text->GetText();
   return result.c_str();
 }
 

@@ -197,7 +197,8 @@ class TtfTextRasterizer final : public TextRasterizer {
     std::string identity = Versions();
     for (const FontFace* f : all) {
       std::error_code ec;
-      const auto when = std::filesystem::last_write_time(f->file, ec).time_since_epoch().count();
+      // libc++ counts file times in 128 bits, which to_string does not take.
+      const auto when = static_cast<long long>(std::filesystem::last_write_time(f->file, ec).time_since_epoch().count());
       identity += " " + f->file + ":" + std::to_string(f->index) + ":" +
                   std::to_string(std::filesystem::file_size(f->file, ec)) + ":" + std::to_string(when);
     }

@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium: the main screen shows and matches the desktop's
-// picture of the same profile and clock, a tap on game 1's card opens its lesson, and the
-// profile is still there after a reload. Prints the download size and the time to the main
-// screen. Usage: node smoke.mjs PAGE_DIR DESKTOP_PROGRAM OUT_DIR [CHROMIUM]
+// picture of the same profile and clock, a tap on game 1's card opens its lesson, the profile is
+// still there after a reload, and games 2 and 3 play by touch and by mouse. Prints the download
+// size and the time to the main screen. Usage: node smoke.mjs PAGE_DIR DESKTOP_PROGRAM OUT_DIR [CHROMIUM]
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
@@ -70,6 +70,18 @@ const WATCH_MAIN = `(() => {
   };
   requestAnimationFrame(watch);
 })()`;
+
+const nodeText = (path) => `(window.Module && Module.calledRun ? UTF8ToString(Module.ccall('zorvane_node_text', 'number', ['string'], [${JSON.stringify(path)}])) : '')`;
+// A point of the game's 720 x 1280 canvas (centre origin, y up, as scripts give them) on the page.
+const canvasPoint = (x, y) => `(() => {
+  const c = Module.canvas.getBoundingClientRect(), s = Math.min(c.width / 720, c.height / 1280);
+  return { x: c.left + c.width / 2 + ${x} * s, y: c.top + c.height / 2 - ${y} * s };
+})()`;
+const at = (browser, x, y) => browser.evaluate(canvasPoint(x, y));
+const pause = (seconds) => new Promise((r) => setTimeout(r, seconds * 1000));
+const BOARD2 = 'Canvas/panel_content/gamelist/content/G002';
+const GAME3 = 'Canvas/panel_content/G003';
+const BOARD3 = 'Canvas/panel_content/gamelist/content/G00301';
 
 const profileText = (key) => `(window.Module && Module.calledRun ? UTF8ToString(Module.ccall('zorvane_profile_text', 'number', ['string'], [${JSON.stringify(key)}])) : '')`;
 const AUDIO = 'Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"';
@@ -159,6 +171,66 @@ try {
   await browser.waitFor('window.zorvaneMainAt', 30, 'the main screen (after the reload)');
   check(!(await browser.evaluate(`!!${nodeRect(GUIDE)}`)), 'after a reload the profile is kept (no guide for a returning player)');
   writeFileSync(join(outDir, 'web_reloaded.png'), await browser.screenshot());
+
+  // Game 2 by touch: the carousel swiped with the mouse, the card and the columns touched; the
+  // guide's first two shots merge into a 4 and score.
+  await pause(1.0);
+  await browser.drag(await at(browser, -100, 40), await at(browser, 140, 40), 0.4);
+  await pause(1.0);
+  const p = await at(browser, 0, 100);
+  await browser.tap(p.x, p.y);
+  check(await browser.waitFor(`!!${nodeRect(BOARD2)}`, 10, 'game 2').catch(() => false), 'a touch on the game 2 card opens its board');
+  await pause(1.5);
+  for (const x of [-220, 220]) {
+    const column = await at(browser, x, -442);
+    await browser.tap(column.x, column.y);
+    await pause(1.5);
+  }
+  const score = await browser.evaluate(nodeText(`${BOARD2}/score/txt_score`));
+  check(score === '10', 'touched columns shoot and merge in game 2', `score ${score}`);
+  writeFileSync(join(outDir, 'web_game2.png'), await browser.screenshot());
+
+  // Home through the pause dialog, then game 3 with the mouse: its category and level pages, and
+  // the tutorial level solved by dragging the four paths; the level's record is saved.
+  for (const node of ['Canvas/panel_content/gamelist/top/btn_return', 'Canvas/panel_dialog/mask/pause/card/btn_home']) {
+    const r = await browser.evaluate(nodeRect(node));
+    if (r) await browser.click(r.x, r.y);
+    await pause(1.0);
+  }
+  check(await browser.waitFor(`!!${nodeRect(MAIN)} && !${nodeRect(BOARD2)}`, 10, 'the main screen').catch(() => false),
+    'the pause dialog\'s home button leads back to the main screen');
+  await pause(1.0);
+  // From game 2's card (the first) two swipes reach game 3's (the last); a third would only bounce.
+  for (let i = 0; i < 2; ++i) {
+    await browser.drag(await at(browser, 0, 40), await at(browser, -240, 40), 0.4);
+    await pause(1.0);
+  }
+  const card3 = await at(browser, 0, 100);
+  await browser.click(card3.x, card3.y);
+  check(await browser.waitFor(`!!${nodeRect(GAME3)}`, 10, 'game 3').catch(() => false), 'a click on the game 3 card opens its categories');
+  for (const node of [`${GAME3}/categories/content/category1`, `${GAME3}/levels/content/level1`]) {
+    await pause(0.8);
+    const r = await browser.evaluate(nodeRect(node));
+    if (r) await browser.click(r.x, r.y);
+  }
+  check(await browser.waitFor(`!!${nodeRect(BOARD3)}`, 10, 'level 1').catch(() => false), 'a click on level 1 opens its board');
+  await pause(1.0);
+  const paths = [
+    [[226.5, -114.5], [226.5, -227.5], [-225.5, -227.5], [-225.5, -114.5]],
+    [[-112.5, -114.5], [-112.5, 111.5], [113.5, 111.5]],
+    [[113.5, -1.5], [226.5, -1.5], [226.5, 224.5], [-225.5, 224.5], [-225.5, -1.5]],
+    [[0.5, -1.5], [0.5, -114.5], [113.5, -114.5]],
+  ];
+  for (const path of paths) {
+    for (let i = 1; i < path.length; ++i) {
+      await browser.drag(await at(browser, ...path[i - 1]), await at(browser, ...path[i]), 0.3, 10);
+    }
+    await pause(0.3);
+  }
+  const solved = await browser.waitFor(`${profileText('LocalData_G003_Record_Score_301')} >= '1'`, 10, 'the level record').catch(() => false);
+  check(solved, 'the tutorial level solved with the mouse is recorded', await browser.evaluate(profileText('LocalData_G003_Record_Score_301')));
+  await pause(1.5);
+  writeFileSync(join(outDir, 'web_game3.png'), await browser.screenshot());
 
   // A visit that cannot read the saved profile (the browser's storage failing once) plays on a
   // profile of its own and must not write it over the saved one.
