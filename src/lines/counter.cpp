@@ -7,9 +7,13 @@
 // yet, an opening or closing bracket (such pieces cannot cross, so their two ends nest like
 // brackets). Each state carries how many ways (up to the cap) lead to it. A cell takes the two
 // slots in front of it and leaves two behind: an end point has exactly one edge, any other cell
-// two. A piece that closes on itself, two colours that meet, or two colours whose open ends would
-// have to cross further on end a state; what is left after the last cell, with no open slot, are the
-// solutions. Edges the deductions settle beforehand are only ever taken as settled.
+// two. A piece that closes on itself or two colours that meet end a state; what is left after the
+// last cell, with no open slot, are the solutions. Edges the deductions settle beforehand are only
+// ever taken as settled.
+//
+// Two colours whose open ends interleave along the frontier are kept: one of them may go down,
+// come back up into a bracket piece, cross over in it and go down again to its other end. States
+// that cannot be completed die on their own; picking them out early cost more than carrying them.
 #include "lines/counter.h"
 
 #include <algorithm>
@@ -119,29 +123,6 @@ int Partner(const Slots& s, int at, int width) {
   return -1;
 }
 
-// The two open ends of a colour must meet below the frontier; two colours whose ends interleave
-// along it would have to cross there. (A bracket piece's ends are already joined above the frontier
-// and go their own ways, so they bound nothing.)
-bool Nests(const Slots& s, int width) {
-  std::array<std::uint8_t, 16> stack;
-  int top = 0;
-  for (int i = 0; i <= width; ++i) {
-    const std::uint8_t v = s[i];
-    if (v <= kColour0) continue;
-    if (top > 0 && stack[top - 1] == v) {
-      --top;  // the second end of the innermost open colour
-      continue;
-    }
-    // A colour's first end is only pushed when its second end follows.
-    for (int k = i + 1; k <= width; ++k)
-      if (s[k] == v) {
-        stack[top++] = v;
-        break;
-      }
-  }
-  return top == 0;
-}
-
 }  // namespace
 
 const char* VerdictName(Verdict verdict) {
@@ -214,7 +195,6 @@ CountResult CountSolutions(const Board& board, const CountOptions& options) {
         if ((downRule == Deduction::kUsed && !down) || (rightRule == Deduction::kUsed && !right)) return;
         t[j] = down;
         t[j + 1] = right;
-        if (!Nests(t, width)) return;
         out.Add(Pack(t), count, n, static_cast<std::uint8_t>((down ? 1 : 0) | (right ? 2 : 0)));
       };
       // Gives the far end of the bracket piece at slot `at` the colour `colour`.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -35,30 +36,51 @@ Board RandomEnds(std::mt19937& rng, int rows, int cols, int colours) {
   return b;
 }
 
-// A board that has at least one solution: a random path over every cell (a snake bent by random
-// backbites) cut into pieces of two or more.
-Board RandomCut(std::mt19937& rng, int rows, int cols) {
+// A random cover of the board: a path over every cell (a snake bent by random backbites) cut into
+// pieces of `shortest` to `longest` cells (the last one takes what is left).
+struct CoverShape {
+  int moves = 40;
+  int shortest = 2, longest = 10;
+};
+
+lines::Paths RandomCover(std::mt19937& rng, int rows, int cols, CoverShape shape) {
   std::vector<int> snake;
   for (int r = 0; r < rows; ++r)
     for (int k = 0; k < cols; ++k) snake.push_back(r * cols + (r % 2 ? cols - 1 - k : k));
-  Board b{rows, cols, std::vector<int>(rows * cols, 0)};
-  for (int move = 0; move < 40; ++move) {
+  const Board grid{rows, cols, std::vector<int>(rows * cols, 0)};
+  for (int move = 0; move < shape.moves; ++move) {
     // Join the first cell to a neighbour further on and drop the step into that neighbour.
-    const std::vector<int> around = b.Neighbours(snake[0]);
+    const std::vector<int> around = grid.Neighbours(snake[0]);
     const int to = around[rng() % around.size()];
     const auto at = std::find(snake.begin(), snake.end(), to);
     std::reverse(snake.begin(), at);
     if (move % 2) std::reverse(snake.begin(), snake.end());
   }
-  int colour = 0;
+  lines::Paths pieces;
   for (size_t at = 0; at < snake.size();) {
-    size_t len = 2 + rng() % 9;
+    size_t len = shape.shortest + rng() % (shape.longest - shape.shortest + 1);
     if (snake.size() - at < len + 2) len = snake.size() - at;
-    ++colour;
-    b.ends[snake[at]] = b.ends[snake[at + len - 1]] = colour;
+    pieces.emplace_back(snake.begin() + static_cast<long>(at), snake.begin() + static_cast<long>(at + len));
     at += len;
   }
+  return pieces;
+}
+
+Board BoardOf(int rows, int cols, const lines::Paths& paths) {
+  Board b{rows, cols, std::vector<int>(rows * cols, 0)};
+  for (size_t c = 0; c < paths.size(); ++c) b.ends[paths[c].front()] = b.ends[paths[c].back()] = static_cast<int>(c) + 1;
   return b;
+}
+
+// A board that has at least one solution.
+Board RandomCut(std::mt19937& rng, int rows, int cols) { return BoardOf(rows, cols, RandomCover(rng, rows, cols, {})); }
+
+// The steps of a solution, each pair of cells smaller first.
+std::set<std::pair<int, int>> Steps(const lines::Paths& paths) {
+  std::set<std::pair<int, int>> steps;
+  for (const std::vector<int>& p : paths)
+    for (size_t k = 1; k < p.size(); ++k) steps.insert(std::minmax(p[k - 1], p[k]));
+  return steps;
 }
 
 void ExpectAgrees(const Board& board) {
@@ -110,6 +132,35 @@ TEST(Counter, FrontierSweepAndSearchAgreeBeyondBruteForce) {
   }
 }
 
+TEST(Counter, FrontierSweepAndSearchAgreeOnWindingCoversWithFewSolutions) {
+  // Long pieces of a well-bent cover wind round each other; forcing some of their steps leaves few
+  // solutions, so that a way one counter misses shows below the cap. With every step forced, the
+  // cover itself must be found: the sweep once lost covers where a colour goes down, comes back up
+  // into a piece above the frontier and runs over it to its other end.
+  std::mt19937 rng(5);
+  int few = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const int rows = 6 + rng() % 4, cols = 6 + rng() % 4;
+    const lines::Paths cover = RandomCover(rng, rows, cols, {.moves = 8 * rows * cols, .shortest = 10, .longest = 40});
+    const Board board = BoardOf(rows, cols, cover);
+    SCOPED_TRACE("board " + std::to_string(n) + ", " + std::to_string(rows) + " x " + std::to_string(cols));
+    CountOptions all{.cap = 2, .wantSolution = true};
+    for (const auto& step : Steps(cover)) all.use.push_back(step);
+    const auto forced = CountSolutions(board, all);
+    ASSERT_EQ(forced.verdict, Verdict::kUnique);
+    EXPECT_EQ(Steps(forced.solution), Steps(cover));
+
+    if (n % 2) continue;
+    CountOptions some{.cap = 3};
+    for (const auto& step : all.use)
+      if (rng() % 2) some.use.push_back(step);
+    const int swept = CountSolutions(board, some).solutions;
+    EXPECT_EQ(swept, lines::CountBySearch(board, some).solutions);
+    few += swept < 3;
+  }
+  EXPECT_GT(few, 50);  // enough boards below the cap for the counts to tell
+}
+
 TEST(Counter, CountsKnownBoards) {
   struct Case {
     const char* what;
@@ -129,6 +180,12 @@ TEST(Counter, CountsKnownBoards) {
       {"a piece open on both sides of another colour",
        {{0, 0, 0, 0, 2}, {0, 2, 0, 0, 0}, {0, 1, 0, 0, 0}, {0, 0, 0, 3, 0}, {3, 1, 0, 0, 0}},
        1},
+      // In one of the two solutions colour 1 runs round colour 2's end at row 4 and back through
+      // row 3, so that below row 4's first cells its ends and colour 2's alternate; the sweep once
+      // counted only the other solution.
+      {"a colour whose ends alternate with another's along the frontier",
+       {{0, 3, 0, 0, 0, 4}, {0, 4, 0, 0, 0, 3}, {0, 0, 0, 0, 1, 2}, {0, 0, 0, 0, 0, 0}, {0, 1, 2, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+       2},
   };
   for (const Case& c : cases) {
     const Board b = FromRows(c.rows);
@@ -186,10 +243,9 @@ TEST(Counter, AStateLimitReportsUndecidedNeverUnique) {
 }
 
 
-// A 12 x 12 board the generator once made: its stored solution is a valid cover and the search
-// counts it unique, but the frontier sweep reports no solution. Kept to fix the sweep against;
-// the shipped levels are checked by both counters until then.
-TEST(LinesCounter, DISABLED_TheSweepFindsTheStoredSolutionOfThisBoard) {
+// A 12 x 12 board the generator once made: the sweep reported no solution, because colour 20 joins
+// its ends through a piece that rises between the two ends of colour 18.
+TEST(LinesCounter, TheSweepFindsTheStoredSolutionOfThisBoard) {
   std::ifstream in(std::string(ZORVANE_TEST_DATA) + "/lines/sweep_misses_a_solution.json", std::ios::binary);
   const nlohmann::json row = nlohmann::json::parse(in);
   lines::Level level;

@@ -7,7 +7,6 @@
 #include <sstream>
 
 #include "lines/counter.h"
-#include "lines/search.h"
 
 namespace {
 
@@ -47,8 +46,6 @@ TEST(ShippedLevels, EveryLevelReadsAsStoredAndHasExactlyOneSolution) {
 
     const lines::CountResult count = lines::CountSolutions(level.board, {.cap = 2, .wantSolution = true});
     EXPECT_EQ(count.verdict, lines::Verdict::kUnique) << lines::VerdictName(count.verdict);
-    // The search counter too, until the sweep's miss (DISABLED_ test in counter_test.cpp) is mended.
-    EXPECT_EQ(lines::CountBySearch(level.board, {.cap = 2}).verdict, lines::Verdict::kUnique);
     // The one solution is the stored one (paths compared as cell sequences, either way round).
     for (size_t c = 0; c < level.paths.size() && count.verdict == lines::Verdict::kUnique; ++c) {
       std::vector<int> found = count.solution[c];
