@@ -49,6 +49,16 @@ bool HasAssets(const std::filesystem::path& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::is_directory(p / "Scenes", ec);
 }
+
+// The raster cache the build prepared for a first start: installed with the assets, or in the build tree.
+std::filesystem::path FindPreparedRasters(const std::filesystem::path& assets) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(assets / "prepared-raster", ec)) return assets / "prepared-raster";
+#ifdef ZORVANE_PREPARED_RASTERS
+  if (std::filesystem::is_directory(ZORVANE_PREPARED_RASTERS, ec)) return ZORVANE_PREPARED_RASTERS;
+#endif
+  return {};
+}
 }  // namespace
 
 std::filesystem::path FindAssets(const std::filesystem::path& given) {
@@ -130,13 +140,15 @@ Application::Application(const Options& options) : options_(options) {
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
   phase("text and audio");
 
-  resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
+  const std::filesystem::path assets = FindAssets(options_.assets);
+  resources_ = std::make_unique<engine::Resources>(assets);
   resources_->SetRenderer(&window_->GetRenderer());
   if (!options_.headless) SetWindowIcon();
   resources_->SetFonts(text_.get());
-  // Art rasterised by an earlier run is read back instead of drawn again (pruned when the game goes).
+  // Art rasterised by an earlier run, or by the build, is read back instead of drawn again (pruned
+  // when the game goes).
   if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty())
-    resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
+    resources_->SetRasterCache(engine::RasterCache(cache / "raster", FindPreparedRasters(assets)));
 
   engine::Services services;
   services.store = store_.get();
