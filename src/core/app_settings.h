@@ -12,7 +12,7 @@ struct AppSettings {
   bool adsVideoReady = true;
   // The frame loop draws at this rate (0: the full rate) while only endless loops move and the
   // player has not touched the game for `loopRateAfterSeconds`.
-  int loopFrameRate = 30;
+  int loopFrameRate = 24;
   float loopRateAfterSeconds = 2;
 
   // Loaded once from "settings" through the engine's resources; absent members keep their
