@@ -150,9 +150,10 @@ void SampleRow(ConstPixelBlock src, int w, int h, int sdx, int sdy, int icos, in
                     sx & 0xffff, sy & 0xffff);
   };
   int x = 0;
-  const std::uint8_t *top0, *bottom0, *top1, *bottom1;
+  const std::uint8_t *top0, *bottom0;
 #if defined(__SSE2__)
   for (; x + 2 <= count; x += 2, sdx += 2 * icos, sdy += 2 * isin) {
+    const std::uint8_t *top1, *bottom1;
     const int sdx1 = sdx + icos, sdy1 = sdy + isin;
     const bool first = corners(sdx, sdy, &top0, &bottom0), second = corners(sdx1, sdy1, &top1, &bottom1);
     if (first && second) {
