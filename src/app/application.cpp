@@ -18,6 +18,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/text.h"
+#include "engine/tween.h"
 #include "platform/audio.h"
 #include "platform/image_io.h"
 #include "platform/locale.h"
@@ -29,6 +30,7 @@
 #include "app/stats_overlay.h"
 #include "app/system.h"
 #include "app/window_state.h"
+#include "core/app_settings.h"
 #include "platform/svg.h"
 
 namespace app {
@@ -48,6 +50,16 @@ double MillisecondsSince(std::chrono::steady_clock::time_point start) {
 bool HasAssets(const std::filesystem::path& p) {
   std::error_code ec;
   return !p.empty() && std::filesystem::is_directory(p / "Scenes", ec);
+}
+
+// The raster cache the build prepared for a first start: installed with the assets, or in the build tree.
+std::filesystem::path FindPreparedRasters(const std::filesystem::path& assets) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(assets / "prepared-raster", ec)) return assets / "prepared-raster";
+#ifdef ZORVANE_PREPARED_RASTERS
+  if (std::filesystem::is_directory(ZORVANE_PREPARED_RASTERS, ec)) return ZORVANE_PREPARED_RASTERS;
+#endif
+  return {};
 }
 }  // namespace
 
@@ -130,13 +142,15 @@ Application::Application(const Options& options) : options_(options) {
   audio_ = options_.audio ? platform::MakeMixerAudio() : platform::MakeSilentAudio();
   phase("text and audio");
 
-  resources_ = std::make_unique<engine::Resources>(FindAssets(options_.assets));
+  const std::filesystem::path assets = FindAssets(options_.assets);
+  resources_ = std::make_unique<engine::Resources>(assets);
   resources_->SetRenderer(&window_->GetRenderer());
   if (!options_.headless) SetWindowIcon();
   resources_->SetFonts(text_.get());
-  // Art rasterised by an earlier run is read back instead of drawn again (pruned when the game goes).
+  // Art rasterised by an earlier run, or by the build, is read back instead of drawn again (pruned
+  // when the game goes).
   if (const std::filesystem::path cache = options_.cache.value_or(platform::DefaultCacheDir()); !cache.empty())
-    resources_->SetRasterCache(engine::RasterCache(cache / "raster"));
+    resources_->SetRasterCache(engine::RasterCache(cache / "raster", FindPreparedRasters(assets)));
 
   engine::Services services;
   services.store = store_.get();
@@ -348,17 +362,32 @@ void Application::Screenshot(const std::filesystem::path& png) {
     throw FatalError(png.string() + ": cannot save the screenshot: " + error);
 }
 
+double Application::LoopFrameTime(double sinceInput) const {
+  const AppSettings& s = AppSettings::Get();
+  if (s.loopFrameRate <= 0 || sinceInput < s.loopRateAfterSeconds || !engine_->Tweens().OnlyEndlessLoops()) return 0;
+  return 1.0 / s.loopFrameRate;
+}
+
 int Application::Run() {
-  Uint64 last = SDL_GetPerformanceCounter();
+  Uint64 last = SDL_GetPerformanceCounter(), lastInput = last;
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool input = false;
   while (!QuitRequested()) {
     const bool wasPaused = paused_;
     SDL_Event ev;
     // In the background nothing moves: sleep until the window is touched again.
-    if (paused_ && SDL_WaitEventTimeout(&ev, 250)) HandleEvent(ev);
-    while (SDL_PollEvent(&ev)) HandleEvent(ev);
+    if (paused_ && SDL_WaitEventTimeout(&ev, 250)) {
+      HandleEvent(ev);
+      input = true;
+    }
+    while (SDL_PollEvent(&ev)) {
+      HandleEvent(ev);
+      input = true;
+    }
     if (wasPaused && !paused_) last = SDL_GetPerformanceCounter();  // the time away is no frame time
     const Uint64 now = SDL_GetPerformanceCounter();
+    if (input) lastInput = now;
+    input = false;
     const double dt = std::min((now - last) / freq, 0.1);
     last = now;
     Frame(static_cast<float>(dt));
@@ -368,10 +397,21 @@ int Application::Run() {
     }
     if (engine_->NeedsRedraw()) Draw();
     if (stats_) stats_->Record(frameTimes_, SDL_GetPerformanceCounter() / freq);
-    // Keep to the target rate when nothing was drawn (vsync paces the frames that were).
-    const double target = 1.0 / std::max(1, engine::Time::TargetFrameRate());
+    // Keep to the target rate (vsync paces the frames that were drawn), or to the loops' lower one,
+    // from which a window wakes at once when touched.
+    const double loops = LoopFrameTime((now - lastInput) / freq);
+    const double target = std::max(loops, 1.0 / std::max(1, engine::Time::TargetFrameRate()));
     const double spent = (SDL_GetPerformanceCounter() - now) / freq;
-    if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000));
+    if (spent >= target) continue;
+    const auto sleep = static_cast<Uint32>((target - spent) * 1000);
+    if (loops > 0 && !options_.headless) {
+      if (SDL_WaitEventTimeout(&ev, static_cast<int>(sleep))) {
+        HandleEvent(ev);
+        input = true;
+      }
+    } else {
+      SDL_Delay(sleep);
+    }
   }
   RememberWindow(*store_, *window_);
   Shutdown();

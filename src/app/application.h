@@ -127,6 +127,9 @@ class Application {
 
  private:
   void Draw();
+  // The frame time of the settings' lower rate while only endless loops move and the last input
+  // is that long ago (attention and decorative loops need no more); otherwise 0.
+  double LoopFrameTime(double sinceInput) const;
   // The next frame is drawn whole (the window was exposed or resized).
   void RedrawWhole();
   void Shutdown();

@@ -35,6 +35,8 @@ void AppSettings::Load() {
     s.adsGameId = p::String(j, "adsGameId", s.adsGameId);
     s.adsRewardPlacement = p::String(j, "adsRewardPlacement", s.adsRewardPlacement);
     s.adsVideoReady = p::Bool(j, "adsVideoReady", s.adsVideoReady);
+    s.loopFrameRate = p::Int(j, "loopFrameRate", s.loopFrameRate);
+    s.loopRateAfterSeconds = p::Float(j, "loopRateAfterSeconds", s.loopRateAfterSeconds);
   } catch (const engine::TemplateError& e) {
     throw engine::AssetError(res.Locate("settings")->string(), e.what());
   }

@@ -29,7 +29,7 @@ std::string FileName(std::string_view key) {
   return name;
 }
 
-platform::Bitmap Read(const fs::path& file, std::string_view key, std::string* note) {
+platform::Bitmap ReadFile(const fs::path& file, std::string_view key, std::string* note) {
   std::ifstream in(file, std::ios::binary);
   char magic[4];
   std::uint32_t length = 0, w = 0, h = 0;
@@ -82,11 +82,18 @@ std::uint64_t Fingerprint(std::string_view bytes) {
   return h;
 }
 
-RasterCache::RasterCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+RasterCache::RasterCache(std::filesystem::path folder, std::filesystem::path prepared)
+    : folder_(std::move(folder)), prepared_(std::move(prepared)) {}
+
+platform::Bitmap RasterCache::Read(const std::string& name, std::string_view key, std::string* note) const {
+  platform::Bitmap b = ReadFile(folder_ / name, key, note);
+  if (b.Empty() && !prepared_.empty()) b = ReadFile(prepared_ / name, key, note);
+  return b;
+}
 
 platform::Bitmap RasterCache::Find(std::string_view key, std::string* note) const {
   if (folder_.empty()) return {};
-  return Read(folder_ / FileName(key), key, note);
+  return Read(FileName(key), key, note);
 }
 
 void RasterCache::Keep(std::string_view key, const platform::Bitmap& bitmap, std::string_view note) const {
@@ -96,7 +103,7 @@ void RasterCache::Keep(std::string_view key, const platform::Bitmap& bitmap, std
 platform::Bitmap RasterCache::Get(std::string_view key, const std::function<platform::Bitmap()>& draw, std::string* note) {
   if (folder_.empty()) return draw();
   const std::string name = FileName(key);
-  platform::Bitmap b = Read(folder_ / name, key, note);
+  platform::Bitmap b = Read(name, key, note);
   if (!b.Empty()) return b;
   b = draw();
   if (!b.Empty() && (!note || note->size() <= kMaxNote)) Write(folder_, name, key, b, note ? *note : std::string());

@@ -1,6 +1,7 @@
 // Asset lookup, parsing and the sprite texture cache.
 #include "engine/resources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -49,6 +50,17 @@ const nlohmann::json& Resources::LoadJson(std::string_view path) {
     throw AssetError(Locate(path)->string(), std::string("malformed JSON: ") + e.what());
   }
   return json_.emplace(std::string(path), std::move(doc)).first->second;
+}
+
+std::vector<std::string> Resources::JsonUnder(std::string_view folder) const {
+  std::vector<std::string> paths;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root_ / std::string(folder), ec)) {
+    if (entry.path().extension() != ".json" || !entry.is_regular_file(ec)) continue;
+    paths.push_back(std::filesystem::relative(entry.path(), root_, ec).replace_extension().generic_string());
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
 }
 
 std::filesystem::path Resources::SoundFile(std::string_view path) const {

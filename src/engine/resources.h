@@ -35,6 +35,9 @@ class Resources {
   // These throw AssetError naming the file when it is missing or malformed.
   std::string LoadText(std::string_view path);
   const nlohmann::json& LoadJson(std::string_view path);  // cached
+  // The JSON documents under a folder ("Prefabs" gives "Prefabs/effect/eff_gem", ...), in order:
+  // what can be parsed ahead of its first use.
+  std::vector<std::string> JsonUnder(std::string_view folder) const;
   std::filesystem::path SoundFile(std::string_view path) const;
 
   // Rendering back ends; absent in model-only tests (sprites then have no texture).

@@ -472,6 +472,11 @@ int TweenManager::ActiveCount() const {
                                         [](const TweenPtr& t) { return !t->parent_ && t->IsActive(); }));
 }
 
+bool TweenManager::OnlyEndlessLoops() const {
+  return std::none_of(tweens_.begin(), tweens_.end(),
+                      [](const TweenPtr& t) { return !t->parent_ && t->IsPlaying() && t->Loops() >= 0; });
+}
+
 bool TweenManager::IsTweening(const void* key) const {
   if (!key) return false;
   for (auto& t : tweens_)

@@ -174,6 +174,9 @@ class TweenManager {
   void KillTarget(const void* key, bool complete = false);
   void KillAll();
   int ActiveCount() const;  // top-level tweens still running
+  // Every running tween loops for ever (an attention or decorative loop): nothing is on its way
+  // anywhere. True when none runs.
+  bool OnlyEndlessLoops() const;
   bool IsTweening(const void* key) const;
 
  private:

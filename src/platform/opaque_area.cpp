@@ -26,14 +26,15 @@ PixelRect Grow(const std::uint32_t* p, int w, int h, int x, int y, bool byRows) 
   int y0 = y, y1 = y + 1;
   while (y0 > 0 && at(x, y0 - 1)) --y0;
   while (y1 < h && at(x, y1)) ++y1;
-  int x0 = x, x1 = x + 1;
-  auto column = [&](int c) {
-    for (int r = y0; r < y1; ++r)
-      if (!at(c, r)) return false;
-    return true;
-  };
-  while (x0 > 0 && column(x0 - 1)) --x0;
-  while (x1 < w && column(x1)) ++x1;
+  // The columns beside the span that are opaque in all its rows: narrowed row by row, each row
+  // read in order rather than every column down the rows.
+  int x0 = 0, x1 = w;
+  for (int r = y0; r < y1; ++r) {
+    int left = x, right = x + 1;
+    while (left > x0 && at(left - 1, r)) --left;
+    while (right < x1 && at(right, r)) ++right;
+    x0 = left, x1 = right;
+  }
   return {x0, y0, x1 - x0, y1 - y0};
 }
 

@@ -389,20 +389,27 @@ void SoftRenderer::DrawTurned(const SoftTexture& t, const SDL_Rect& src, const S
   if (!turned) {
     const bool resample = !(src.x == 0 && src.y == 0 && src.w == whole.w && src.h == whole.h) ||
                           !(src.x == 0 && src.y == 0 && src.w == t.Width() && src.h == t.Height());
-    std::vector<std::uint32_t> staged;
     ConstPixelBlock from{t.Pixels(), t.Width() * 4};
     if (resample) {
-      if (src.w == whole.w && src.h == whole.h) {
-        staged.resize(static_cast<size_t>(whole.w) * whole.h);
-        for (int y = 0; y < whole.h; ++y)
-          std::memcpy(staged.data() + static_cast<size_t>(y) * whole.w,
-                      reinterpret_cast<const std::uint8_t*>(t.Pixels()) + static_cast<long>(src.y + y) * t.Width() * 4 + src.x * 4L,
-                      static_cast<size_t>(whole.w) * 4);
-      } else {
-        staged = Stretch(t.Pixels(), t.Width(), t.Height(), t.Width() * 4, src, whole.w, whole.h);
-        if (staged.empty()) return;
+      // What is turned is the same picture whatever the angle: kept while it is drawn.
+      const DerivedKey stageKey{3, t.Serial(), src.x, src.y, src.w, src.h, whole.w, whole.h, 0, 0, 0, 0};
+      const Derived* stage = Remembered(stageKey);
+      if (!stage) {
+        Derived d;
+        if (src.w == whole.w && src.h == whole.h) {
+          d.pixels.resize(static_cast<size_t>(whole.w) * whole.h);
+          for (int y = 0; y < whole.h; ++y)
+            std::memcpy(d.pixels.data() + static_cast<size_t>(y) * whole.w,
+                        reinterpret_cast<const std::uint8_t*>(t.Pixels()) + static_cast<long>(src.y + y) * t.Width() * 4 + src.x * 4L,
+                        static_cast<size_t>(whole.w) * 4);
+        } else {
+          d.pixels = Stretch(t.Pixels(), t.Width(), t.Height(), t.Width() * 4, src, whole.w, whole.h);
+          if (d.pixels.empty()) return;
+        }
+        d.width = whole.w, d.height = whole.h;
+        stage = &Remember(stageKey, std::move(d));
       }
-      from = {staged.data(), whole.w * 4};
+      from = {stage->pixels.data(), whole.w * 4};
     }
     TurnedPicture p = Turn(from, whole.w, whole.h, angle, cx, cy, flipX, flipY);
     if (p.pixels.empty()) return;

@@ -88,25 +88,84 @@ inline std::uint32_t MixPixel(const std::uint8_t* c00, const std::uint8_t* c01, 
 }
 #endif
 
+#if defined(__SSE2__)
+// (d * e) >> 16 for eight lanes of d in -255..255 and e in 0..65535 held as signed: mulhi floors
+// d * (e - 65536) / 65536, and d comes back where e's top bit is set.
+inline __m128i Scale(__m128i d, __m128i e) {
+  return _mm_add_epi16(_mm_mulhi_epi16(d, e), _mm_and_si128(d, _mm_srai_epi16(e, 15)));
+}
+
+// ((hi - lo) * e >> 16) + lo, kept to a byte: one step of Mix in every lane.
+inline __m128i Lerp(__m128i lo, __m128i hi, __m128i e) {
+  return _mm_and_si128(_mm_add_epi16(Scale(_mm_sub_epi16(hi, lo), e), lo), _mm_set1_epi16(0xff));
+}
+
+// Two pixels' samples at once, each from its two neighbours in the rows `top` and `bottom`.
+template <bool FlipX>
+inline void MixTwo(const std::uint8_t* top0, const std::uint8_t* bottom0, const std::uint8_t* top1,
+                   const std::uint8_t* bottom1, int ex0, int ex1, int ey0, int ey1, std::uint32_t* out) {
+  const __m128i zero = _mm_setzero_si128();
+  auto row = [&](const std::uint8_t* p0, const std::uint8_t* p1, __m128i* left, __m128i* right) {
+    // The first pixel's neighbours, then the second's; then the left ones of both, the right ones.
+    __m128i v = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1)));
+    v = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 1, 2, 0));
+    *left = _mm_unpacklo_epi8(v, zero);
+    *right = _mm_unpackhi_epi8(v, zero);
+  };
+  __m128i tl, tr, bl, br;
+  row(top0, top1, &tl, &tr);
+  row(bottom0, bottom1, &bl, &br);
+  const auto e = [](int e0, int e1) {
+    const short a = static_cast<short>(e0), b = static_cast<short>(e1);
+    return _mm_set_epi16(b, b, b, b, a, a, a, a);
+  };
+  const __m128i ex = e(ex0, ex1);
+  const __m128i t1 = FlipX ? Lerp(tr, tl, ex) : Lerp(tl, tr, ex);
+  const __m128i t2 = FlipX ? Lerp(br, bl, ex) : Lerp(bl, br, ex);
+  const __m128i mixed = Lerp(t1, t2, e(ey0, ey1));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(mixed, mixed));
+}
+#endif
+
 // SDL's smooth turn of one row, the flips known at compile time.
 template <bool FlipX, bool FlipY>
 void SampleRow(ConstPixelBlock src, int w, int h, int sdx, int sdy, int icos, int isin, std::uint32_t* pc, int count) {
   const int sw = w - 1, sh = h - 1;
-  for (int x = 0; x < count; ++x, sdx += icos, sdy += isin) {
-    int dx = sdx >> 16, dy = sdy >> 16;
+  // The rows of the four pixels a sample mixes (swapped as SDL swaps them for a flip), unless it
+  // falls outside the picture.
+  auto corners = [&](int sx, int sy, const std::uint8_t** top, const std::uint8_t** bottom) {
+    int dx = sx >> 16, dy = sy >> 16;
     if (FlipX) dx = sw - dx;
     if (FlipY) dy = sh - dy;
-    if (dx <= -1 || dy <= -1 || dx >= w - 1 || dy >= h - 1) continue;
-    const auto* top = reinterpret_cast<const std::uint8_t*>(src.Row(dy) + dx);
-    const auto* bottom = reinterpret_cast<const std::uint8_t*>(src.Row(dy + 1) + dx);
-    // c00 c01 over c10 c11, swapped as SDL swaps them for a flip.
-    const std::uint8_t* c00 = top + (FlipX ? 4 : 0);
-    const std::uint8_t* c01 = top + (FlipX ? 0 : 4);
-    const std::uint8_t* c10 = bottom + (FlipX ? 4 : 0);
-    const std::uint8_t* c11 = bottom + (FlipX ? 0 : 4);
-    if (FlipY) std::swap(c00, c10), std::swap(c01, c11);
-    pc[x] = MixPixel(c00, c01, c10, c11, sdx & 0xffff, sdy & 0xffff);
+    if (dx <= -1 || dy <= -1 || dx >= w - 1 || dy >= h - 1) return false;
+    *top = reinterpret_cast<const std::uint8_t*>(src.Row(dy) + dx);
+    *bottom = reinterpret_cast<const std::uint8_t*>(src.Row(dy + 1) + dx);
+    if (FlipY) std::swap(*top, *bottom);
+    return true;
+  };
+  // c00 c01 over c10 c11, swapped as SDL swaps them for a flip.
+  auto one = [&](const std::uint8_t* top, const std::uint8_t* bottom, int sx, int sy) {
+    return MixPixel(top + (FlipX ? 4 : 0), top + (FlipX ? 0 : 4), bottom + (FlipX ? 4 : 0), bottom + (FlipX ? 0 : 4),
+                    sx & 0xffff, sy & 0xffff);
+  };
+  int x = 0;
+  const std::uint8_t *top0, *bottom0;
+#if defined(__SSE2__)
+  for (; x + 2 <= count; x += 2, sdx += 2 * icos, sdy += 2 * isin) {
+    const std::uint8_t *top1, *bottom1;
+    const int sdx1 = sdx + icos, sdy1 = sdy + isin;
+    const bool first = corners(sdx, sdy, &top0, &bottom0), second = corners(sdx1, sdy1, &top1, &bottom1);
+    if (first && second) {
+      MixTwo<FlipX>(top0, bottom0, top1, bottom1, sdx & 0xffff, sdx1 & 0xffff, sdy & 0xffff, sdy1 & 0xffff, pc + x);
+      continue;
+    }
+    if (first) pc[x] = one(top0, bottom0, sdx, sdy);
+    if (second) pc[x + 1] = one(top1, bottom1, sdx1, sdy1);
   }
+#endif
+  for (; x < count; ++x, sdx += icos, sdy += isin)
+    if (corners(sdx, sdy, &top0, &bottom0)) pc[x] = one(top0, bottom0, sdx, sdy);
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "engine/engine.h"
 #include "engine/errors.h"
 #include "engine/node.h"
 #include "engine/node_tweens.h"
+#include "engine/resources.h"
 #include "engine/template_props.h"
 #include "engine/tween.h"
 
@@ -15,6 +18,7 @@ void Splash::Load(const nlohmann::json& props) {
   logo2Path_ = engine::props::String(props, "m_logo2", logo2Path_);
   nextScene_ = engine::props::String(props, "nextScene", nextScene_);
   fadeSeconds_ = engine::props::Float(props, "fadeSeconds", fadeSeconds_);
+  preloadFolders_ = engine::props::TextList(props, "preload");
 }
 
 void Splash::Awake() {
@@ -28,6 +32,9 @@ void Splash::Awake() {
 }
 
 void Splash::Start() {
+  for (const std::string& folder : preloadFolders_)
+    for (std::string& path : engine::Engine::Current().GetResources().JsonUnder(folder)) preload_.push_back(std::move(path));
+  std::reverse(preload_.begin(), preload_.end());  // taken from the back
   m_logo->SetActive(true);
   engine::Fade(m_logo, 1, fadeSeconds_)->OnComplete([this] { m_isComplateAni = true; });
   m_logo2->SetActive(true);
@@ -42,6 +49,10 @@ void Splash::StartLoader() {
 }
 
 void Splash::Update(float) {
+  if (!preload_.empty()) {
+    engine::Engine::Current().GetResources().LoadJson(preload_.back());
+    preload_.pop_back();
+  }
   // The main scene may replace the logos only once the first one has fully faded in.
   if (m_async && !m_async->IsDone() && m_isComplateAni) m_async->allowSceneActivation = true;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 
@@ -29,4 +30,7 @@ class Splash : public engine::Component {
   std::string logoPath_ = "logo", logo2Path_ = "logo2";
   std::string nextScene_ = "MainScene";
   float fadeSeconds_ = 1.0f;
+  // Templates parsed while the logos show, one a frame, so that none is read and parsed on the
+  // frame that first builds it.
+  std::vector<std::string> preloadFolders_, preload_;
 };

@@ -55,6 +55,19 @@ TEST_F(RasterCacheTest, DamagedFilesAndFoldersThatCannotBeWrittenOnlyCostARedraw
   EXPECT_TRUE(RasterCache().Get("svg d", [&] { return Draw(6); }).pixels[0] == 6) << "no folder, no cache";
 }
 
+TEST_F(RasterCacheTest, APreparedFolderIsReadWhenTheOwnMissesAndNeverWritten) {
+  const fs::path prepared = folder / "prepared", own = folder / "own";
+  RasterCache(prepared).Get("svg logo 300x300", [&] { return Draw(4); });
+  RasterCache cache(own, prepared);
+  EXPECT_EQ(cache.Get("svg logo 300x300", [&] { return Draw(4); }).pixels[0], 4);
+  EXPECT_EQ(cache.Find("svg logo 300x300").width, 5);
+  EXPECT_EQ(draws, 1) << "read from the prepared folder";
+  EXPECT_FALSE(fs::exists(own)) << "what the prepared folder holds is not copied";
+  cache.Get("svg other 8x8", [&] { return Draw(7); });
+  EXPECT_EQ(std::distance(fs::directory_iterator(prepared), fs::directory_iterator()), 1) << "new pictures go to the own folder";
+  EXPECT_EQ(std::distance(fs::directory_iterator(own), fs::directory_iterator()), 1);
+}
+
 TEST_F(RasterCacheTest, PruningDropsTheOldestPastTheLimit) {
   RasterCache cache(folder);
   for (int i = 0; i < 6; ++i) cache.Get("svg " + std::to_string(i), [&] { return Draw(static_cast<std::uint8_t>(i)); });

@@ -174,6 +174,20 @@ TEST_F(TweenTest, ForeverLoopsNeverCompleteAndCountEveryLoopOfABigDt) {
   EXPECT_FLOAT_EQ(t->Elapsed(), 22.75f);
 }
 
+TEST_F(TweenTest, OnlyEndlessLoopsWhileNothingIsOnItsWay) {
+  EXPECT_TRUE(tweens.OnlyEndlessLoops()) << "nothing runs";
+  auto pulse = Sequence::Create(&x);
+  pulse->Append(ToX(1, 1))->Append(ToX(0, 1))->SetLoops(-1);
+  EXPECT_TRUE(tweens.OnlyEndlessLoops()) << "the finite steps of an endless sequence are its own";
+  auto move = ToY(1, 0.5f)->SetDelay(1);
+  EXPECT_FALSE(tweens.OnlyEndlessLoops()) << "a finite tween, even one still waiting for its delay";
+  move->Pause();
+  EXPECT_TRUE(tweens.OnlyEndlessLoops()) << "a paused one is going nowhere";
+  move->Play();
+  Steps(2, 1);
+  EXPECT_TRUE(tweens.OnlyEndlessLoops()) << "it completed";
+}
+
 TEST_F(TweenTest, RelativeEndIsAddedToTheValueAtStart) {
   x = 3;
   ToX(2, 1)->SetRelative();

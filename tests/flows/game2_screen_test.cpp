@@ -124,7 +124,9 @@ TEST_F(Game2Screen, TheGuideSendsTheFirstShotsWhereItTeachesAndHoldsTheBoardStil
     Settle();
     EXPECT_EQ(model->GetNumber(s.cell), s.number) << "touched " << s.touched;
     EXPECT_EQ(TextOf(screen->m_txt_tips), Localised(s.tip)) << "touched " << s.touched;
-    if (s.touched != 0 || s.cell != 30) EXPECT_FLOAT_EQ(MapY(), start) << "the board stands still during the guide";
+    if (s.touched != 0 || s.cell != 30) {
+      EXPECT_FLOAT_EQ(MapY(), start) << "the board stands still during the guide";
+    }
   }
   EXPECT_EQ(game->Store().GetInt(G2::kGuideKey, 0), 1);
   EXPECT_FALSE(screen->m_img_finger->ActiveSelf());
@@ -303,8 +305,11 @@ TEST_F(Game2Screen, PropsLiftThePiecesCancelForNothingAndStrikeTheTappedPieceFor
     EXPECT_EQ(GM::GetInstance().Diamond(), before - G2::PropPrice(c.prop)) << c.prop;
     EXPECT_FALSE(model->IsPuase()) << c.prop;
     EXPECT_EQ(model->CurPropId(), G2::kNoProp);
-    for (int i = 0; i < G2::kCells; ++i)
-      if (screen->blocks[i]) EXPECT_EQ(screen->blocks[i]->Parent(), screen->m_map) << c.prop;
+    for (int i = 0; i < G2::kCells; ++i) {
+      if (screen->blocks[i]) {
+        EXPECT_EQ(screen->blocks[i]->Parent(), screen->m_map) << c.prop;
+      }
+    }
     ExpectViewsMatchModel();
     int left = 0;
     for (int i = 0; i < G2::kCells; ++i) left += model->GetNumber(i) > 0;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -222,6 +223,12 @@ TEST(Renderer, AnOpaqueAreaHoldsOnlyOpaquePixels) {
     for (int x = a.x; x < a.x + a.w; ++x) ASSERT_EQ(p[static_cast<size_t>(y) * w + x] >> 24, 255u) << x << "," << y;
   p[static_cast<size_t>(h / 2) * w + w / 2] = 0;
   EXPECT_TRUE(platform::OpaqueArea(p.data(), w, h).Empty()) << "a clear centre";
+
+  // Opaque but for three pixels: the column through the centre, narrowed by every row, wins.
+  std::vector<std::uint32_t> q(40 * 60, 0xFF336699u);
+  for (const auto& [x, y] : {std::pair{10, 30}, {30, 30}, {12, 45}}) q[static_cast<size_t>(y) * 40 + x] = 0;
+  const PixelRect t = platform::OpaqueArea(q.data(), 40, 60);
+  EXPECT_EQ((std::array{t.x, t.y, t.w, t.h}), (std::array{13, 0, 17, 60}));
 }
 
 TEST(Renderer, ARegionLeavesThePixelsAroundIt) {
