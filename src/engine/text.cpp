@@ -128,6 +128,17 @@ Vec2 Text::Place(Vec2 size) const {
   return {x, y};
 }
 
+void Text::ReadyDigits(platform::TextRasterizer& fonts, float pixelsPerUnit) {
+  const int pixels = static_cast<int>(std::lround(fittedSize_ * pixelsPerUnit));
+  if (pixels == readiedPixels_) return;
+  readiedPixels_ = pixels;
+  platform::TextStyle style;
+  style.font = font_;
+  style.pixelSize = fittedSize_ * pixelsPerUnit;
+  style.preferJapanese = preferJapanese_;
+  fonts.Render("0123456789,", style);
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -159,6 +170,7 @@ void Text::Draw(DrawList& list) {
       unkeptKey_ = std::move(key);
       unkept_ = bitmap;
     }
+    if (counting_) ReadyDigits(*res->Fonts(), s);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->AdoptTexture(std::move(bitmap));
     pixelsPerUnit_ = s;
     made_ = made;
