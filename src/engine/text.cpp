@@ -158,7 +158,10 @@ void Text::Draw(DrawList& list) {
     key += " " + std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(bestFit_) +
            std::to_string(preferJapanese_) + "\n" + text_;
     std::string fitted;
-    platform::Bitmap bitmap = res->Rasters().Find(key, &fitted);
+    platform::Bitmap bitmap;
+    // A count's later values come and go: neither looked up on disk nor kept there.
+    const bool onDisk = !counting_ || !texture_;
+    if (onDisk) bitmap = res->Rasters().Find(key, &fitted);
     std::uint32_t bits = 0;
     if (!bitmap.Empty() && std::from_chars(fitted.data(), fitted.data() + fitted.size(), bits).ec == std::errc()) {
       fittedSize_ = std::bit_cast<float>(bits);
@@ -168,7 +171,7 @@ void Text::Draw(DrawList& list) {
       fittedSize_ = fit.size;
       bitmap = res->Fonts()->Render(text_, fit.style);
       unkeptKey_ = std::move(key);
-      unkept_ = bitmap;
+      unkept_ = onDisk ? bitmap : platform::Bitmap();
     }
     if (counting_) ReadyDigits(*res->Fonts(), s);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->AdoptTexture(std::move(bitmap));

@@ -26,7 +26,8 @@ class Text : public Component {
   void SetAlignment(platform::HAlign h, VAlign v);
   void SetWrap(bool wrap);
   // A label whose text counts: drawn at a size for the first time, it readies every digit's glyph
-  // at that size, so the count does not meet a new glyph on a later frame.
+  // at that size, so the count does not meet a new glyph on a later frame; its values after the
+  // first are neither looked up in the raster cache nor kept there.
   void SetCounting(bool counting) { counting_ = counting; }
 
   // Han characters are drawn with the Japanese face while the game's language is Japanese.
