@@ -190,6 +190,13 @@ void Engine::BroadcastQuit() {
     if (!c->GetNode()->IsDestroyed()) c->OnApplicationQuit();
 }
 
+void Engine::Ready(Node* tree) {
+  platform::Renderer* renderer = resources_.GetRenderer();
+  if (!renderer || !tree) return;
+  DrawList list(CanvasView::Fit(renderer->PixelWidth(), renderer->PixelHeight()), &resources_);
+  DrawNode(tree, list);
+}
+
 void Engine::Draw(DrawList& list, Node* overlay) {
   // Letterboxed: a window of another shape shows plain bars beside the canvas, not the pages
   // and carousel cards waiting off its edges.

@@ -94,6 +94,9 @@ class Engine {
   void Step(float dt);
   // Draws the current scene for the given view, then `overlay` (a tree outside the scene) over it.
   void Draw(DrawList& list, Node* overlay = nullptr);
+  // Draws `tree` into a list that is thrown away: the pictures it needs are made now, not on the
+  // frame it first shows.
+  void Ready(Node* tree);
   // True when something visible changed since the last Draw.
   bool NeedsRedraw() const { return Node::Revision() != drawnRevision_; }
   void ForceRedraw() { drawnRevision_ = 0; }

@@ -128,6 +128,17 @@ Vec2 Text::Place(Vec2 size) const {
   return {x, y};
 }
 
+void Text::ReadyDigits(platform::TextRasterizer& fonts, float pixelsPerUnit) {
+  const int pixels = static_cast<int>(std::lround(fittedSize_ * pixelsPerUnit));
+  if (pixels == readiedPixels_) return;
+  readiedPixels_ = pixels;
+  platform::TextStyle style;
+  style.font = font_;
+  style.pixelSize = fittedSize_ * pixelsPerUnit;
+  style.preferJapanese = preferJapanese_;
+  fonts.Render("0123456789,", style);
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -147,7 +158,10 @@ void Text::Draw(DrawList& list) {
     key += " " + std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(bestFit_) +
            std::to_string(preferJapanese_) + "\n" + text_;
     std::string fitted;
-    platform::Bitmap bitmap = res->Rasters().Find(key, &fitted);
+    platform::Bitmap bitmap;
+    // A count's later values come and go: neither looked up on disk nor kept there.
+    const bool onDisk = !counting_ || !texture_;
+    if (onDisk) bitmap = res->Rasters().Find(key, &fitted);
     std::uint32_t bits = 0;
     if (!bitmap.Empty() && std::from_chars(fitted.data(), fitted.data() + fitted.size(), bits).ec == std::errc()) {
       fittedSize_ = std::bit_cast<float>(bits);
@@ -157,8 +171,9 @@ void Text::Draw(DrawList& list) {
       fittedSize_ = fit.size;
       bitmap = res->Fonts()->Render(text_, fit.style);
       unkeptKey_ = std::move(key);
-      unkept_ = bitmap;
+      unkept_ = onDisk ? bitmap : platform::Bitmap();
     }
+    if (counting_) ReadyDigits(*res->Fonts(), s);
     texture_ = bitmap.Empty() ? nullptr : res->GetRenderer()->AdoptTexture(std::move(bitmap));
     pixelsPerUnit_ = s;
     made_ = made;

@@ -25,6 +25,10 @@ class Text : public Component {
   void SetLineSpacing(float spacing);
   void SetAlignment(platform::HAlign h, VAlign v);
   void SetWrap(bool wrap);
+  // A label whose text counts: drawn at a size for the first time, it readies every digit's glyph
+  // at that size, so the count does not meet a new glyph on a later frame; its values after the
+  // first are neither looked up in the raster cache nor kept there.
+  void SetCounting(bool counting) { counting_ = counting; }
 
   // Han characters are drawn with the Japanese face while the game's language is Japanese.
   static void SetPreferJapanese(bool on);
@@ -53,6 +57,7 @@ class Text : public Component {
 
  private:
   void Invalidate();
+  void ReadyDigits(platform::TextRasterizer& fonts, float pixelsPerUnit);
 
   std::string text_;
   std::string font_ = kDefaultFont;
@@ -80,6 +85,8 @@ class Text : public Component {
   Made made_;
   float pixelsPerUnit_ = 1;
   float fittedSize_ = 0;
+  bool counting_ = false;
+  int readiedPixels_ = 0;  // the pixel size a counting label's digits were readied at
   static inline bool preferJapanese_ = false;
   static inline int styleGeneration_ = 0;
 };

@@ -152,6 +152,7 @@ void Game1Manager::Awake() {
   bloodList.assign(Game1DataLoader::kQueue, nullptr);
   LoadUI();
   LoadBlock();
+  ReadyNewNumber();
   InitEvent();
   runGuide();
 }

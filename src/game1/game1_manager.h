@@ -89,6 +89,7 @@ class Game1Manager : public engine::Component {
   void OnRandomHeart();
   void UseHeart(int idx);
   void PlayNewNumber(int number);
+  void ReadyNewNumber();
   void RefreshScore(bool isAni);
   void GameOver();
   void OnClickReturn(GameList* obj);

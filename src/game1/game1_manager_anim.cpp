@@ -205,6 +205,14 @@ void Game1Manager::UseHeart(int idx) {
   });
 }
 
+void Game1Manager::ReadyNewNumber() {
+  // One badge drawn now and kept hidden holds its card's picture, which a merge's badge would
+  // otherwise read from the raster cache on the frame it pops.
+  engine::Node* badge = engine::Instantiate(Res(), kNewNumberPrefab, Screen());
+  engine::Engine::Current().Ready(badge);
+  badge->SetActive(false);
+}
+
 void Game1Manager::PlayNewNumber(int number) {
   engine::Node* badge = engine::Instantiate(Res(), kNewNumberPrefab, Screen());
   if (engine::Node* piece = badge->Find("prefab_max")) {

@@ -13,7 +13,10 @@ void OverlayNumber::Load(const nlohmann::json& props) {
   m_formatString = engine::props::String(props, "m_formatString", m_formatString);
 }
 
-void OverlayNumber::Awake() { text_ = GetNode()->GetComponent<engine::Text>(); }
+void OverlayNumber::Awake() {
+  text_ = GetNode()->GetComponent<engine::Text>();
+  if (text_) text_->SetCounting(true);
+}
 
 std::string OverlayNumber::Format(const std::string& format, std::int64_t value) { return FormatNumber(format, value); }
 
