@@ -139,6 +139,14 @@ void Text::ReadyDigits(platform::TextRasterizer& fonts, float pixelsPerUnit) {
   fonts.Render("0123456789,", style);
 }
 
+std::string Text::CacheKey(platform::TextRasterizer& fonts, float pixelsPerUnit, Vec2 box) const {
+  std::string key = "text2 " + fonts.Identity(font_) + " " + font_;
+  for (float f : {fontSize_, pixelsPerUnit, box.x, box.y, lineSpacing_, minSize_})
+    key += " " + std::to_string(std::bit_cast<std::uint32_t>(f));
+  return key + " " + std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(bestFit_) +
+         std::to_string(preferJapanese_) + "\n" + text_;
+}
+
 void Text::Draw(DrawList& list) {
   Node* n = GetNode();
   Resources* res = list.GetResources();
@@ -152,15 +160,12 @@ void Text::Draw(DrawList& list) {
   const Made made{s, box, styleGeneration_};
   if (stale_ || !(made == made_)) {
     res->EnsureFont(font_);
-    // A text laid out and drawn by an earlier run is read back with the size it fitted at.
-    std::string key = "text2 " + res->Fonts()->Identity(font_) + " " + font_;
-    for (float f : {fontSize_, s, box.x, box.y, lineSpacing_, minSize_}) key += " " + std::to_string(std::bit_cast<std::uint32_t>(f));
-    key += " " + std::to_string(static_cast<int>(align_)) + std::to_string(wrap_) + std::to_string(bestFit_) +
-           std::to_string(preferJapanese_) + "\n" + text_;
+    // A text laid out and drawn by an earlier run is read back with the size it fitted at; a
+    // count's later values come and go: neither looked up on disk nor kept there.
+    const bool onDisk = !counting_ || !texture_;
+    std::string key = onDisk ? CacheKey(*res->Fonts(), s, box) : std::string();
     std::string fitted;
     platform::Bitmap bitmap;
-    // A count's later values come and go: neither looked up on disk nor kept there.
-    const bool onDisk = !counting_ || !texture_;
     if (onDisk) bitmap = res->Rasters().Find(key, &fitted);
     std::uint32_t bits = 0;
     if (!bitmap.Empty() && std::from_chars(fitted.data(), fitted.data() + fitted.size(), bits).ec == std::errc()) {

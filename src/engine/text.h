@@ -54,6 +54,8 @@ class Text : public Component {
   // The part of the node's rectangle the text is fitted and aligned in: the rectangle less the
   // padding on each side (a label drawn on its own pill keeps clear of the rounded ends).
   Vec2 TextBox() const;
+  // Names this text's picture in the raster cache: everything its pixels depend on.
+  std::string CacheKey(platform::TextRasterizer& fonts, float pixelsPerUnit, Vec2 box) const;
 
  private:
   void Invalidate();

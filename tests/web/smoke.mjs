@@ -127,7 +127,7 @@ try {
   check(await browser.evaluate(`!!${nodeRect(GUIDE)}`), 'a new player sees the swipe guide');
   console.log(`sound before any touch: ${await browser.evaluate(AUDIO)}`);
 
-  await new Promise((r) => setTimeout(r, SETTLE * 1000));
+  await pause(SETTLE);
   const shot = await browser.screenshot();
   writeFileSync(join(outDir, 'web_main.png'), shot);
   if (reference) {
@@ -145,7 +145,7 @@ try {
     check(lesson, 'a touch on the game 1 card opens its lesson');
     check(await browser.evaluate(AUDIO) === 'running', 'the sound has started with that first touch', await browser.evaluate(AUDIO));
     // Once the lesson has slid in: the mouse drags its +1 onto the 1, and the side cells drop in.
-    await new Promise((r) => setTimeout(r, 2000));
+    await pause(2);
     writeFileSync(join(outDir, 'web_lesson.png'), await browser.screenshot());
     const piece = await browser.evaluate(nodeRect(`${LESSON}/bloodBox/life0`));
     const cell = await browser.evaluate(nodeRect(`${LESSON}/gameBox/block1`));
@@ -247,7 +247,7 @@ try {
   });
   // On a later day, so that a fresh profile is told from the saved one by its first day.
   await openMain(browser, url.replace(encodeURIComponent(NOW), encodeURIComponent(LATER)), 'storage refused');
-  await new Promise((r) => setTimeout(r, 1000));
+  await pause(1);
   check(await browser.evaluate(`!!${nodeRect(GUIDE)} && !Module.zorvaneStorage.writable && ${profileText(FIRST_DAY)} === '${LATER.slice(0, 10)}'`),
     'with the saved profile out of reach the game starts afresh and keeps off the storage');
   await browser.page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
